@@ -650,7 +650,8 @@ TEST_F(WindowProcTest, HeldKeysRepeatAsPressAndReleasePairs)
             ASSERT_TRUE(PostMessageW(window, WM_KEYDOWN, c.key, lparam));
         ASSERT_TRUE(PostMessageW(window, WM_KEYUP, c.key, release));
         bool abort = false, input = false;
-        for (int turn = 0; turn < 8; turn++)
+        MSG waiting;
+        for (int turn = 0; turn < 200 && PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE); turn++)
             m_screen.HandleNextMessage(0, true, true, abort, input);
         const std::string text = c.code < 0xFF00 ? "1" : "0";
         const std::string down = "first keydown " + text + " " + std::to_string(c.code);
