@@ -11,6 +11,7 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "engine/graphics/layer/raster.h"
+#include "engine/objects/group.h"
 #include "engine/objects/object.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
@@ -76,8 +77,10 @@ void ZtWindowsNativeLayer::DoAttach()
     if (m_container != nullptr) SetParent(m_view, m_container);
     ZtRectangle rect = object->GetRect();
     ZtObject* owner = object->GetOwner();
-    ZtRectangle viewport =
-        owner != nullptr && owner->GetType() == kZtChunkTypeGroup ? owner->GetRect() : rect;
+    // In a group the view shows only where the group itself shows inside the groups around it.
+    ZtRectangle viewport = rect;
+    if (owner != nullptr && owner->GetType() == kZtChunkTypeGroup)
+        ZtGroup::GetEffectiveRectInGroup(owner, viewport);
     DoSetViewportGeometry(viewport);
     DoSetGeometry(rect);
     DoSetVisible(ShouldShowLayer());

@@ -467,14 +467,17 @@ void ZtWindowsTheme::ScrollbarRects(const ZtWidgetInfo& widget, const ZtRectangl
             // A thumb as large as the range has nowhere to move.
             t_offset_value = t_denominator != 0 ? t_position * (t - m) / t_denominator : 0;
         }
-        t_length = int32_t(A);
-        t_offset = int32_t(std::floor(t_offset_value));
-        if (t_length > t) {
+        // Compared before it becomes an integer: a thumb size far beyond the range gives a length
+        // no integer holds.
+        if (!(A <= t)) {
             t_thumb = false;
         } else {
+            t_length = int32_t(A);
             // A position outside the range keeps the thumb on the track.
-            if (t_offset > t - t_length) t_offset = t - t_length;
-            if (t_offset < 0) t_offset = 0;
+            double t_start = std::floor(t_offset_value);
+            if (!(t_start <= t - t_length)) t_start = t - t_length;
+            if (!(t_start >= 0)) t_start = 0;
+            t_offset = int32_t(t_start);
         }
     }
     if (!t_thumb) {
@@ -500,10 +503,13 @@ void ZtWindowsTheme::SliderRects(const ZtWidgetInfo& widget, const ZtRectangle& 
     const int32_t L = t_vertical ? rect.height : rect.width;
     const int32_t T = t_vertical ? rect.width : rect.height;
     const double t_range = widget.range.maximum - widget.range.minimum;
-    int32_t t_offset =
-        t_range != 0
-            ? int32_t(std::floor((widget.range.position - widget.range.minimum) * (L - t_along) / t_range))
-            : 0;
+    // A position outside the range keeps the thumb on the track (and its offset within an integer).
+    double t_start = 0;
+    if (t_range != 0)
+        t_start = std::floor((widget.range.position - widget.range.minimum) * (L - t_along) / t_range);
+    if (!(t_start <= L - t_along)) t_start = L - t_along;
+    if (!(t_start >= 0)) t_start = 0;
+    const int32_t t_offset = int32_t(t_start);
     int32_t t_cross = (T - t_across) / 2;
     r_rects.thumb = t_vertical ? Rect(rect.x + t_cross, rect.y + t_offset, t_across, t_along)
                                : Rect(rect.x + t_offset, rect.y + t_cross, t_along, t_across);

@@ -260,7 +260,10 @@ LRESULT Character(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             return Default(window, message, wparam, lparam);
         }
     }
-    if ((context.key_state == 1 || s_dead_key) && g_dispatcher != nullptr)
+    // A character of an auto-repeated key press (the key was already down) is followed by its
+    // release, as held keys without characters are.
+    const bool repeated = context.key_state == 0 && (lparam & (LPARAM(1) << 30)) != 0;
+    if ((context.key_state == 1 || s_dead_key || repeated) && g_dispatcher != nullptr)
         g_dispatcher->WindowKeyUp(record, text, code);
     ZtValueRelease(text);
     InputHandled();

@@ -10,6 +10,7 @@
 
 #include "engine/core/util.h"
 #include "engine/graphics/layer/context.h"
+#include "engine/objects/group.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "tests/support/control_card_fixture.h"
 
@@ -141,6 +142,39 @@ TEST_F(WindowsNativeLayer, TheContainerClipsTheViewToTheViewportOnEachSide)
         m_layer = nullptr;
         DestroyWindow(container);
     }
+}
+
+// Inside nested groups the view shows only where every enclosing group shows, also after the layer
+// attaches again.
+TEST_F(WindowsNativeLayer, NestedGroupsClipTheContainerToWhatShowsOfThemAll)
+{
+    auto* outer = new ZtGroup;
+    outer->SetOwner(m_card);
+    outer->SetRect(ZtRectangle{0, 0, 250, 400});
+    auto* inner = new ZtGroup;
+    inner->SetOwner(outer);
+    inner->SetRect(ZtRectangle{0, 0, 400, 400});
+    auto* object = new ZtGroup;
+    object->SetOwner(inner);
+    object->SetRect(ZtRectangle{100, 100, 200, 100});
+    m_layer = static_cast<ZtWindowsNativeLayer*>(ZtWindowsNativeLayerCreate(object, m_view));
+    m_layer->OnToolChanged(kZtToolBrowse);
+    m_layer->OnVisibilityChanged(true);
+    m_layer->OnAttach();
+    HWND container = m_layer->GetContainer();
+    ASSERT_NE(container, nullptr);
+    RECT box = Within(container, m_window);
+    EXPECT_EQ(box.left, 100);
+    EXPECT_EQ(box.right, 250);
+    RECT view = Within(m_view, container);
+    EXPECT_EQ(view.right - view.left, 200);
+    m_layer->OnDetach();
+    delete m_layer;
+    m_layer = nullptr;
+    DestroyWindow(container);
+    delete object;
+    delete inner;
+    delete outer;
 }
 
 TEST_F(WindowsNativeLayer, TheViewIsCapturedOpaqueAtTheObjectsSize)

@@ -102,6 +102,62 @@ TEST_F(PdfPrinter, OnlyPdfInAnyCaseIsADestination)
     }
 }
 
+// Option values reach the document as texts: a string or a name starts it, anything else fails it.
+TEST_F(PdfPrinter, OnlyTextOptionsStartTheDocument)
+{
+    ZtNumberRef number = nullptr;
+    ASSERT_TRUE(ZtNumberCreateWithInteger(2, number));
+    ZtStringRef title = Text("Report");
+    const struct
+    {
+        const char* key;
+        ZtValueRef value;
+        uint32_t begun;
+    } cases[] = {{"title", title, kZtPrinterDeviceDone}, {"copies", number, kZtPrinterDeviceFailed}};
+    for (const auto& c : cases) {
+        ZtArrayRef options = nullptr;
+        ZtNameRef key = nullptr;
+        ASSERT_TRUE(ZtArrayCreateMutable(options));
+        ASSERT_TRUE(ZtNameCreateAndRelease(Text(c.key), key));
+        ASSERT_TRUE(ZtArrayStoreValue(options, false, key, c.value));
+        ZtStringRef format = Text("pdf"), file = Text((m_folder + "/options.pdf").c_str());
+        ZtCustomPrinter* printer = nullptr;
+        ASSERT_TRUE(ZtCustomPrinterCreateForDestination(format, file, options, printer));
+        ZtPrinterDevice* device = nullptr;
+        EXPECT_EQ(printer->BeginJob("Options", device), c.begun) << c.key;
+        EXPECT_EQ(device != nullptr, c.begun == kZtPrinterDeviceDone) << c.key;
+        if (device != nullptr) {
+            EXPECT_EQ(printer->EndJob(device), kZtPrinterDeviceDone);
+        }
+        printer->FinalizeAll();
+        delete printer;
+        ZtValueRelease(format);
+        ZtValueRelease(file);
+        ZtValueRelease(key);
+        ZtValueRelease(options);
+    }
+    ZtValueRelease(number);
+    ZtValueRelease(title);
+}
+
+// Once cancelled, a job answers "cancelled" to every call and draws nothing more.
+TEST_F(PdfPrinter, ACancelledJobAnswersCancelled)
+{
+    ZtCustomPrinter* printer = Create("pdf", m_folder + "/cancelled.pdf");
+    ASSERT_NE(printer, nullptr);
+    ZtPrinterDevice* device = nullptr;
+    ASSERT_EQ(printer->BeginJob("Cancelled", device), kZtPrinterDeviceDone);
+    EXPECT_EQ(device->Cancel(), kZtPrinterDeviceCancelled);
+    ZtMetaContext* context = nullptr;
+    EXPECT_EQ(device->Begin({0, 0, 10, 10}, {0, 0, 10, 10}, context), kZtPrinterDeviceCancelled);
+    EXPECT_EQ(context, nullptr);
+    EXPECT_EQ(device->Show(), kZtPrinterDeviceCancelled);
+    EXPECT_EQ(device->MakeAnchor("top", 0, 0), kZtPrinterDeviceCancelled);
+    EXPECT_EQ(printer->EndJob(device), kZtPrinterDeviceCancelled);
+    printer->FinalizeAll();
+    delete printer;
+}
+
 TEST_F(PdfPrinter, AreasAreScaledOntoTurnedPages)
 {
     std::string path = m_folder + "/scaled.pdf";

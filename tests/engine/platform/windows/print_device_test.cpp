@@ -275,6 +275,58 @@ TEST_F(PrintDevice, IconsOfJpegImagesHandTheirBytesToThePrinter)
     }
 }
 
+// Saved settings read back as they were saved, with collate and duplex off as much as on.
+TEST_F(PrintDevice, SavedSettingsReadBackAsSaved)
+{
+    struct Case
+    {
+        bool collate;
+        int32_t duplex;
+        int32_t orientation;
+        int32_t copies;
+    };
+    const Case cases[] = {{false, 0, 0, 1}, {true, 1, 2, 3}, {false, 2, 2, 2}};
+    for (const Case& c : cases) {
+        m_printer.SetCollate(c.collate);
+        m_printer.SetDuplex(c.duplex);
+        m_printer.SetOrientation(c.orientation);
+        m_printer.SetCopies(c.copies);
+        ZtDataRef saved = nullptr;
+        ASSERT_TRUE(m_printer.SaveSettings(saved));
+        m_printer.SetCollate(!c.collate);
+        m_printer.SetDuplex(c.duplex == 0 ? 1 : 0);
+        m_printer.SetOrientation(c.orientation == 0 ? 2 : 0);
+        m_printer.SetCopies(c.copies + 1);
+        EXPECT_TRUE(m_printer.LoadSettings(saved));
+        ZtValueRelease(saved);
+        EXPECT_EQ(m_printer.GetCollate(), c.collate) << c.copies;
+        EXPECT_EQ(m_printer.GetDuplex(), c.duplex) << c.copies;
+        EXPECT_EQ(m_printer.GetOrientation(), c.orientation) << c.copies;
+        EXPECT_EQ(m_printer.GetCopies(), c.copies) << c.copies;
+    }
+}
+
+// Two areas on one page start that page once; the end of the document closes it.
+TEST_F(PrintDevice, TwoAreasOnOnePageMakeOnePage)
+{
+    ZtPrinterDevice* device = nullptr;
+    ASSERT_EQ(m_printer.BeginJob("Job", device), kZtPrinterDeviceDone);
+    for (double top : {72.0, 300.0}) {
+        ZtMetaContext* context = nullptr;
+        ASSERT_EQ(device->Begin({0, 0, 100, 100}, {72, top, 172, top + 100}, context), kZtPrinterDeviceDone);
+        context->SetForeground(&kRedColour);
+        context->FillRect(ZtRectangle{0, 0, 100, 100}, false);
+        EXPECT_EQ(device->End(context), kZtPrinterDeviceDone);
+    }
+    ASSERT_EQ(m_printer.EndJob(device), kZtPrinterDeviceDone);
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/page-1.png"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/page-2.png"));
+    m_page = cairo_image_surface_create_from_png((m_folder + "/page-1.png").c_str());
+    ASSERT_EQ(cairo_surface_status(m_page), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(At(Device(100), Device(100)), kRed);
+    EXPECT_EQ(At(Device(100), Device(350)), kRed);
+}
+
 TEST(WindowsDashStyle, OffsetsRotateThePatternKeepingDashesFirst)
 {
     struct Case

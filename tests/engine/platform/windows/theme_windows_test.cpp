@@ -184,6 +184,20 @@ TEST_F(WindowsTheme, ScrollbarsAreLaidOutAlongTheirLength)
          0},
         {"empty range: no thumb", Bar(24, false, 5, 5, 5, 1), {0, 0, 100, 17}, true, false, 0, 0},
         {"thumb as large as the range", Bar(24, false, 0, 0, 10, 10), {0, 0, 100, 17}, false, false, 17, 8},
+        {"thumb far larger than the range: no thumb",
+         Bar(24, false, 0, 0, 1, 1e12),
+         {0, 0, 100, 17},
+         true,
+         false,
+         0,
+         0},
+        {"position far past the range: thumb at the end",
+         Bar(24, false, 0, 1e15, 1, 0.5),
+         {0, 0, 100, 17},
+         true,
+         false,
+         50,
+         33},
     };
     for (const Case& c : kCases) {
         g_proportionalThumbs = c.proportional;
@@ -210,6 +224,29 @@ TEST_F(WindowsTheme, ScrollbarsAreLaidOutAlongTheirLength)
                       (t_vertical ? c.rect.height : c.rect.width) - 34)
                 << c.what;
         }
+    }
+}
+
+// A slider's thumb sits at its position's share of the track, and on the track whatever the position.
+TEST_F(WindowsTheme, SliderThumbsStayOnTheTrack)
+{
+    const ZtRectangle rect = {0, 0, 100, 20};
+    ZtWindowsThemeBarRects t_middle;
+    m_theme.SliderRects(Bar(49, false, 0, 50, 100, 0), rect, t_middle);
+    const int t_room = 100 - t_middle.thumb.width;
+    ASSERT_GT(t_room, 0);
+    struct Case
+    {
+        double position;
+        int start;
+    };
+    const Case kCases[] = {{0, 0}, {50, t_room / 2}, {100, t_room}, {1e15, t_room}, {-1e15, 0}};
+    for (const Case& c : kCases) {
+        ZtWindowsThemeBarRects t_rects;
+        m_theme.SliderRects(Bar(49, false, 0, c.position, 100, 0), rect, t_rects);
+        EXPECT_EQ(t_rects.thumb.x, c.start) << c.position;
+        EXPECT_EQ(t_rects.decrement_track.width + t_rects.thumb.width + t_rects.increment_track.width, 100)
+            << c.position;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,6 +109,7 @@ public:
     {
         return Note("keyup " + std::to_string(ZtTestText(text).size()) + " " + std::to_string(key));
     }
+    void BeginDrag() override { Note("drag"); }
     void MouseLeave() override
     {
         Note("leave");
@@ -627,6 +629,76 @@ TEST_F(WindowProcTest, PowerAndInputMethodMessagesAnswerAsTheSystemExpects)
         SCOPED_TRACE(c.message);
         g_allowInlineInput = c.inline_input;
         EXPECT_EQ(Live(m_screen.GetHiddenWindow(), c.message, 0, 0), c.answer);
+    }
+}
+
+// Key messages as the pump takes them from the Windows queue, with the characters they make.
+TEST_F(WindowProcTest, HeldKeysRepeatAsPressAndReleasePairs)
+{
+    const LPARAM repeat = LPARAM(1) | (LPARAM(1) << 30);
+    const LPARAM release = LPARAM(1) | (LPARAM(3) << 30);
+    struct Case
+    {
+        WPARAM key;
+        uint32_t code;
+    };
+    const Case cases[] = {{'A', 'a'}, {VK_LEFT, 0xFF51}};
+    for (const Case& c : cases) {
+        s_log.clear();
+        HWND window = WindowOf(m_first);
+        for (LPARAM lparam : {LPARAM(1), repeat, repeat})
+            ASSERT_TRUE(PostMessageW(window, WM_KEYDOWN, c.key, lparam));
+        ASSERT_TRUE(PostMessageW(window, WM_KEYUP, c.key, release));
+        bool abort = false, input = false;
+        MSG waiting;
+        for (int turn = 0; turn < 200 && PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE); turn++)
+            m_screen.HandleNextMessage(0, true, true, abort, input);
+        const std::string text = c.code < 0xFF00 ? "1" : "0";
+        const std::string down = "first keydown " + text + " " + std::to_string(c.code);
+        const std::string up = "first keyup " + text + " " + std::to_string(c.code);
+        // The last release carries the text of the key.
+        Log keys;
+        for (const std::string& line : s_log)
+            if (line.find(" key") != std::string::npos) keys.push_back(line);
+        EXPECT_EQ(keys, (Log{down, down, up, down, up, up})) << c.code;
+    }
+}
+
+// A drag starts once the pointer has moved "dragdelta" pixels from the press, and only once.
+TEST_F(WindowProcTest, ADragStartsOnceAtTheDragDelta)
+{
+    HWND window = WindowOf(m_first);
+    Live(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    const struct
+    {
+        int x;
+        bool drags;
+    } moves[] = {{12, false}, {10 + g_dragDelta - 1, false}, {10 + g_dragDelta, true}, {30, false}};
+    for (const auto& move : moves) {
+        s_log.clear();
+        Live(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(move.x, 10));
+        EXPECT_EQ(std::count(s_log.begin(), s_log.end(), "first drag"), move.drags ? 1 : 0) << move.x;
+    }
+    Live(window, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+}
+
+// Each wheel message is one key press of its direction, given to the card without a focused control.
+TEST_F(WindowProcTest, AWheelNotchIsOneKeyPressOfItsDirection)
+{
+    g_mouseStack = m_first;
+    const struct
+    {
+        UINT message;
+        int16_t delta;
+        uint32_t code;
+    } cases[] = {{WM_MOUSEWHEEL, 120, 0xFF1D},
+                 {WM_MOUSEWHEEL, -360, 0xFF1C},
+                 {WM_MOUSEHWHEEL, 120, 0xFF1F},
+                 {WM_MOUSEHWHEEL, -120, 0xFF1E}};
+    for (const auto& c : cases) {
+        s_log.clear();
+        Live(WindowOf(m_first), c.message, WPARAM(uint32_t(uint16_t(c.delta)) << 16), 0);
+        EXPECT_EQ(s_log, (Log{"first-card keydown 0 " + std::to_string(c.code)})) << c.delta;
     }
 }
 
