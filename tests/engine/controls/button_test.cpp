@@ -879,7 +879,8 @@ TEST_F(ButtonTest, AReleaseThroughTheGroupLeavesOneRadioButtonHilited)
         group->ChangeFlags(kZtGroupFlagRadioBehavior, c.radio_behavior);
         ZtButton* buttons[2];
         for (int i = 0; i < 2; ++i) {
-            buttons[i] = Place(("r" + std::to_string(i)).c_str(), {int16_t(i * 30), 0, 20, 20}, group);
+            const std::string name = std::string("r").append(std::to_string(i));
+            buttons[i] = Place(name.c_str(), {int16_t(i * 30), 0, 20, 20}, group);
             SetProperty(*buttons[i], 455, "radiobutton");
             buttons[i]->ChangeFlags(kZtButtonFlagAutoHilite, c.auto_hilite);
             buttons[i]->ChangeFlags(kZtButtonFlagAutoArm, c.auto_arm);

@@ -1499,7 +1499,7 @@ TEST_F(ParagraphLayout, FormattedStyledTextEndsEachLaidOutLineWithAVerticalTab)
             ZtValueRef run = nullptr, run_text = nullptr;
             ASSERT_TRUE(ZtArrayFetchValueAtIndex(static_cast<ZtArrayRef>(list), r, run));
             ASSERT_TRUE(ZtArrayFetchValue(static_cast<ZtArrayRef>(run), false, ZtNAME("text"), run_text));
-            runs += "[" + ZtTestUtf8(static_cast<ZtStringRef>(run_text)) + "]";
+            runs.append("[").append(ZtTestUtf8(static_cast<ZtStringRef>(run_text))).append("]");
         }
         runs += "|";
     }
