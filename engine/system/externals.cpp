@@ -43,6 +43,7 @@ ZtExternal* ZtExternalLoad(ZtStringRef path)
     if (external != nullptr) {
         // The library is loaded already: the external keeps the first load's handle.
         ZtUtilUnloadLibrary(module);
+        if (external->refused) return nullptr;
     } else {
         if (entry != nullptr) external = described ? ZtExternalCreateDescribed() : ZtExternalCreateXtable();
         if (external == nullptr) {
@@ -54,7 +55,10 @@ ZtExternal* ZtExternalLoad(ZtStringRef path)
         external->referenceCount = 0;
         external->module = module;
         external->entry = entry;
-        if (!external->Prepare()) return nullptr;
+        if (!external->Prepare()) {
+            external->refused = true;
+            return nullptr;
+        }
     }
     if (external->referenceCount == 0 && !external->Initialize()) return nullptr;
     external->referenceCount += 1;

@@ -45,6 +45,8 @@ public:
     void* module = nullptr;
     // The library's entry point ("getXtable" or "ZtExternalDescribe"): one per library.
     void* entry = nullptr;
+    // Prepare refused the library: it stays listed so that later loads of it fail too.
+    bool refused = false;
 };
 
 // The head of the process-wide list of loaded externals, newest first.

@@ -460,7 +460,8 @@ long ZtSecureVerifyPeer(Ssl* connection, const char* host)
         char common[256] = "";
         int length = zt_security::X509_NAME_get_text_by_NID(zt_security::X509_get_subject_name(certificate),
                                                             kNidCommonName, common, sizeof common);
-        matched = length > 0 && ZtSecureMatchName(common, host);
+        // As with the alternative names, a common name with a NUL inside cannot name the host.
+        matched = length > 0 && std::strlen(common) == size_t(length) && ZtSecureMatchName(common, host);
     }
     zt_security::X509_free(certificate);
     if (!matched) return kVerifyApplicationFailure;

@@ -188,6 +188,23 @@ TEST_F(Externals, AStackWhoseLibrariesOfferNothingHasNoList)
     EXPECT_EQ(ZtTestText(stack->GetExternals()), "none.so\nmissing.so");
 }
 
+// A library refused at first contact stays refused: a later load neither takes it nor starts it.
+TEST_F(Externals, ARefusedLibraryIsRefusedAgain)
+{
+    std::filesystem::copy_file(ZT_DESCRIBED_REFUSED, m_folder / "refused.so");
+    ZtStringRef path = Str((m_folder / "refused.so").string());
+    EXPECT_EQ(ZtExternalLoad(path), nullptr);
+    EXPECT_EQ(ZtExternalLoad(path), nullptr);
+    ZtValueRelease(path);
+    void* library = dlopen((m_folder / "refused.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    using InterfaceEntry = const ZtExternalInterface* (*)();
+    auto interface = reinterpret_cast<InterfaceEntry>(dlsym(library, "ZtDescribedFixtureInterface"));
+    ASSERT_NE(interface, nullptr);
+    EXPECT_EQ(interface(), nullptr) << "the refused library was started";
+    dlclose(library);
+}
+
 // ---- Described externals.
 
 TEST_F(Externals, DescribedHandlersWorkOnTheCallersVariables)

@@ -160,24 +160,30 @@ TEST_F(SecureSocketTest, VerificationRefusesAWrongHostOrAnUntrustedCertificate)
 {
     const struct
     {
+        const char* server_certificates;
         const char* client_certificates;
         const char* open;
         const char* result;
     } kCases[] = {
-        {"FIXTURES/server.pem",
+        {"FIXTURES/server.pem", "FIXTURES/server.pem",
          "open secure socket to \"localhost:PORT\" with verification for host \"wrong.example\"",
          "application verification failure"},
-        {"FIXTURES/other_ca.pem", "open secure socket to \"localhost:PORT\"",
+        {"FIXTURES/server.pem", "FIXTURES/other_ca.pem", "open secure socket to \"localhost:PORT\"",
          "-Error with certificate at depth: 0\n  issuer   = /CN=localhost\n  subject  = /CN=localhost\n"},
-        {"FIXTURES/nothing-here.pem", "open secure socket to \"localhost:PORT\"",
+        {"FIXTURES/server.pem", "FIXTURES/nothing-here.pem", "open secure socket to \"localhost:PORT\"",
          "Error loading CA file and/or directory FIXTURES/nothing-here.pem"},
+        // A trusted certificate whose common name is "localhost", a NUL and more does not name
+        // "localhost".
+        {"FIXTURES/nul_in_name.pem", "FIXTURES/nul_in_name.pem", "open secure socket to \"localhost:PORT\"",
+         "application verification failure"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.result);
         ZtTestLogScope log;
-        ASSERT_EQ(RunScript(std::string("set the sslcertificates to \"FIXTURES/server.pem\"\n"
-                                        "accept secure connections on port PORT with message \"incoming\"\n"
-                                        "set the sslcertificates to \"") +
+        ASSERT_EQ(RunScript(std::string("set the sslcertificates to \"") + c.server_certificates +
+                                "\"\n"
+                                "accept secure connections on port PORT with message \"incoming\"\n"
+                                "set the sslcertificates to \"" +
                                 c.client_certificates + "\"\n" + c.open +
                                 "\n"
                                 "write \"ping\" & return to socket \"localhost:PORT\"\n"

@@ -116,6 +116,44 @@ TEST_F(SocketsTest, StreamRoundTripWithWaitingAndMessageForms)
     EXPECT_EQ(WaitForLog(7), expected);
 }
 
+// A read for a count of items, lines or words ends at the first delimiter, however many the count
+// names; a read up to a line feed keeps a CR LF whole.
+TEST_F(SocketsTest, ReadsForUnitsEndAtTheFirstDelimiter)
+{
+    const struct
+    {
+        const char* read;
+        const char* logged;
+    } kCases[] = {
+        {"for 3 lines", "ab,c d<CR><LF>"},
+        {"for 2 items", "ab,"},
+        {"for 5 words", "ab,c "},
+        {"for 4", "ab,c"},
+        {"until return", "ab,c d<CR><LF>"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.read);
+        ZtTestClearLog();
+        ASSERT_EQ(RunWithPort("accept connections on port PORT with message \"incoming\"\n"
+                              "open socket to \"127.0.0.1:PORT\"\n"
+                              "write \"ab,c d\" & numToChar(13) & numToChar(10) & \"ef\" & return to socket "
+                              "\"127.0.0.1:PORT\"",
+                              std::string("on incoming pName\n"
+                                          "  read from socket pName ") +
+                                  c.read +
+                                  "\n"
+                                  "  replace numToChar(13) with \"<CR>\" in it\n"
+                                  "  replace numToChar(10) with \"<LF>\" in it\n"
+                                  "  put it & cr after $log\n"
+                                  "end incoming\n"),
+                  1u);
+        EXPECT_EQ(WaitForLog(1), (std::vector<std::string>{c.logged}));
+        ZtSocketsDestroyAll();
+        m_screen.CancelMessages(&m_object, nullptr, nullptr);
+        m_port = std::to_string(FreePort());
+    }
+}
+
 TEST_F(SocketsTest, PeerClosingWithDataBufferedHandsTheDataOutThenSocketClosed)
 {
     ASSERT_EQ(RunWithPort("accept connections on port PORT with message \"incoming\"\n"
