@@ -488,7 +488,10 @@ bool ZtWidgetPlace(ZtWidgetRef owner, ZtWidgetRef child, ZtWidgetRef relative, b
     if (data == nullptr || child_data == nullptr) return ZtErrorThrowGeneric(ZtSTR("not a widget"));
     // A root has no owner to take: it stays where it is.
     if (child_data->is_root) return ZtErrorThrowGeneric(ZtSTR("A root widget cannot be placed"));
-    if (child == owner) return ZtErrorThrowGeneric(ZtSTR("A widget cannot be placed inside itself"));
+    // Nor inside one of its own descendants: the owners would form a loop that every walk up the
+    // tree (host, mapping, redraw) would follow for ever.
+    for (ZtWidgetRef at = owner; at != nullptr; at = ZtWidgetGetOwner(at))
+        if (at == child) return ZtErrorThrowGeneric(ZtSTR("A widget cannot be placed inside itself"));
     if (data->children == nullptr && !ZtProperListCreateMutable(data->children)) return false;
 
     uint32_t count = ZtProperListGetLength(data->children);

@@ -656,9 +656,16 @@ TEST_F(WidgetTreeTest, PlacingOrdersTheChildren)
         const char* message;
     };
     ZtValueRef loose = Child({0, 0, 1, 1});
+    // An unplaced widget holding a child cannot go inside that child: the owners would loop.
+    ZtValueRef outer = Child({0, 0, 5, 5}), inner = Child({0, 0, 2, 2}), innermost = Child({0, 0, 1, 1});
+    ASSERT_TRUE(ZtWidgetPlace(outer, inner, nullptr, false));
+    ASSERT_TRUE(ZtWidgetPlace(inner, innermost, nullptr, false));
     const Refusal kRefusals[] = {
         {root, loose, loose, "Relative widget is not a child of this widget"},
         {b, a, nullptr, "Widget is already placed inside another widget"},
+        {loose, loose, nullptr, "A widget cannot be placed inside itself"},
+        {inner, outer, nullptr, "A widget cannot be placed inside itself"},
+        {innermost, outer, nullptr, "A widget cannot be placed inside itself"},
     };
     for (const Refusal& refusal : kRefusals) {
         EXPECT_FALSE(ZtWidgetPlace(refusal.owner, refusal.child, refusal.relative, false));
@@ -667,6 +674,9 @@ TEST_F(WidgetTreeTest, PlacingOrdersTheChildren)
         EXPECT_EQ(ZtTestText(ZtErrorGetMessage(error)), refusal.message);
         ZtValueRelease(error);
     }
+    EXPECT_EQ(ZtWidgetGetOwner(outer), nullptr);
+    ASSERT_TRUE(ZtWidgetUnplace(inner, innermost));
+    ASSERT_TRUE(ZtWidgetUnplace(outer, inner));
     EXPECT_FALSE(ZtWidgetUnplace(root, loose));
     ZtErrorRef error;
     ASSERT_TRUE(ZtErrorCatch(error));
