@@ -550,7 +550,7 @@ void ZtStack::RenderViewRect(ZtGContext* gcontext, ZtRectangle view_rect)
 bool ZtStack::SnapshotTileCache(ZtRectangle stack_rect, ZtGImage*& r_image)
 {
     if (m_view_tile_cache == nullptr) return false;
-    ZtRectangle t_view = ZtUtilRectIntersect(ZtUtilRectTransform(stack_rect, m_view_transform),
+    ZtRectangle t_view = ZtUtilRectIntersect(ZtUtilRectTransform(stack_rect, GetRootTransform()),
                                              ZtRectangle{0, 0, m_view_rect.width, m_view_rect.height});
     ZtRectangle t_device = ZtUtilRectTransform(
         t_view, ZtGAffineTransformMakeScale(m_view_device_scale_factor, m_view_device_scale_factor));

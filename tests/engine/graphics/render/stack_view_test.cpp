@@ -239,6 +239,35 @@ TEST_F(StackViewTest, AcceleratedRenderingDrawsTheBackgroundThroughTheCache)
     EXPECT_EQ(t_value, 64u);
 }
 
+// A snapshot's area is where the scrolled stack shows the rectangle, in device pixels.
+TEST_F(StackViewTest, SnapshotAreaFollowsTheScroll)
+{
+    ZtStack t_stack;
+    t_stack.InitializeView();
+    t_stack.ApplyRequestedRect(ZtRectangle{0, 0, 100, 70});
+    t_stack.SetAcceleratedRendering(true);
+    t_stack.SetScaleFactor(2);
+    t_stack.SetScroll(10);
+    ZtTileCache* t_cache = t_stack.GetTileCache();
+    ZtTileCacheCompositor t_saved = t_cache->compositor;
+    static ZtGIntegerRectangle s_area;
+    ZtTileCacheCompositor t_recorder{};
+    t_recorder.begin_snapshot = [](void*, const ZtGIntegerRectangle& area, const ZtGRaster&) {
+        s_area = area;
+        return false;
+    };
+    t_recorder.end_snapshot = [](void*, const ZtGIntegerRectangle&, const ZtGRaster&) { return true; };
+    t_cache->compositor = t_recorder;
+    ZtGImage* t_image = nullptr;
+    EXPECT_FALSE(t_stack.SnapshotTileCache(ZtRectangle{5, 20, 30, 100}, t_image));
+    t_cache->compositor = t_saved;
+    EXPECT_EQ(s_area.x, 10);
+    EXPECT_EQ(s_area.y, 20);
+    EXPECT_EQ(s_area.width, 60u);
+    EXPECT_EQ(s_area.height, 120u); // limited to the view's bottom edge
+    t_stack.FinalizeView();
+}
+
 TEST(EngineRegion, RectanglesBoundsAndTransforms)
 {
     ZtRegionRef t_region = nullptr, t_other = nullptr, t_union = nullptr;
