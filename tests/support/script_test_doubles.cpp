@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <gtest/gtest.h>
+
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
@@ -48,6 +50,15 @@ uint32_t ZtTestScriptObject::Run(ZtHandlerType type, ZtNameRef name, ZtParameter
     if (handler == nullptr) return 11;
     ZtExecContext context(this, handler->GetHandlerList(), handler);
     return handler->Execute(context, parameters);
+}
+
+uint32_t ZtTestScriptObject::RunBody(const std::string& body)
+{
+    std::string script = "on t\n" + body + "\nend t\n";
+    EXPECT_EQ(SetScript(script.c_str()), 1u) << body << ZtTestErrorText(ZtParseErrors);
+    if (Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr) == kZtExecStatusNormal) return 0;
+    std::string text = ZtTestErrorText(ZtExecErrors);
+    return uint32_t(std::stoul(text.substr(0, text.find(','))));
 }
 
 std::vector<std::string> ZtTestLoggedValues()

@@ -41,6 +41,9 @@ public:
     // Runs a handler of the script in a fresh context of the object (as a handler runs, without the
     // message path's error hint): 11 when there is none.
     uint32_t Run(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    // Compiles the body as message handler "t" (a test failure when it does not compile) and runs it:
+    // the code of the first execution error, or 0.
+    uint32_t RunBody(const std::string& body);
     ZtStack* GetOwnStack() const { return m_stack; }
     ZtCard* GetOwnCard() const { return m_card; }
 

@@ -80,14 +80,7 @@ protected:
     }
 
     // Runs the body as handler "t": the first execution error's code, or 0.
-    uint32_t Run(const std::string& body)
-    {
-        std::string script = "on t\n" + body + "\nend t\n";
-        EXPECT_EQ(m_object.SetScript(script.c_str()), 1u) << body << ZtTestErrorText(ZtParseErrors);
-        if (m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr) == kZtExecStatusNormal) return 0;
-        std::string text = ZtTestErrorText(ZtExecErrors);
-        return uint32_t(std::stoul(text.substr(0, text.find(','))));
-    }
+    uint32_t Run(const std::string& body) { return m_object.RunBody(body); }
 
     ZtTestLogScope m_log;
     ZtTestScriptObject m_object;
