@@ -16,7 +16,7 @@
 #include "engine/script/parameter.h"
 #include "engine/text/field.h"
 
-uint16_t g_buttonsDown = 0;
+uint16_t g_buttonState = 0;
 uint16_t g_clickCount = 0;
 uint32_t g_lastReleaseTime = 0;
 uint32_t g_eventTime = 0;
@@ -118,9 +118,9 @@ void DispatchMousePress(const ZtEvent* event)
 
     uint16_t bit = press.button < 16 ? uint16_t(1u << press.button) : 0;
     if (press.state == kZtMousePressed)
-        g_buttonsDown |= bit;
+        g_buttonState |= bit;
     else
-        g_buttonsDown &= uint16_t(~bit);
+        g_buttonState &= uint16_t(~bit);
 
     if (press.state == kZtMousePressed) {
         bool soon = press.time - g_lastReleaseTime < g_doubleClickInterval;

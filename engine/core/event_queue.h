@@ -129,7 +129,9 @@ bool ZtEventQueueTakeClick(uint16_t button);
 bool ZtEventQueueIsEmpty();
 
 // The engine's pointer and key state that dispatching updates.
-extern uint16_t g_buttonsDown;
+// Bit n-1 while mouse button n is down (1 left, 2 middle, 3 right), for the event queue and the
+// window procedure alike.
+extern uint16_t g_buttonState;
 extern uint16_t g_clickCount;
 extern uint32_t g_lastReleaseTime;
 extern uint32_t g_eventTime;

@@ -589,7 +589,7 @@ void ZtCard::Timer(ZtNameRef name, ZtParameter* parameters)
     bool browse = m_stack != nullptr && m_stack->GetTool(this) == kZtToolBrowse;
     bool sent = false;
     bool failed = false;
-    if (browse && m_mouse_object == nullptr && g_buttonsDown != 0) {
+    if (browse && m_mouse_object == nullptr && g_buttonState != 0) {
         sent = true;
         failed = Message(g_nameMouseStillDown, nullptr) == kZtExecStatusError;
     }

@@ -23,7 +23,7 @@ bool Contains(ZtRectangle rect, int32_t x, int32_t y)
 
 bool ButtonHeld(uint16_t button)
 {
-    return button >= 1 && button <= 16 && (g_buttonsDown & (1u << (button - 1))) != 0;
+    return button >= 1 && button <= 16 && (g_buttonState & (1u << (button - 1))) != 0;
 }
 
 // Messages are locked while it lives.

@@ -660,7 +660,7 @@ bool ZtControl::PointerToolMouseDown(uint16_t, bool start_dragging)
             DropPendingError();
         }
     }
-    if ((g_buttonsDown & 1) == 0) {
+    if ((g_buttonState & 1) == 0) {
         // The button was let go meanwhile: nothing follows the mouse.
         SetState(kZtControlStateMoving | kZtControlStateResizing | kZtControlStateCreating, false);
         return true;

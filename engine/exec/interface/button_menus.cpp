@@ -140,7 +140,7 @@ void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject* object, const 
     if (!button->PrepareMenu(false)) return;
     // The object handling the press lets go of every button held, so that the menu tracks alone.
     for (uint16_t n = 1; n <= 16; n++)
-        if ((g_buttonsDown & (1u << (n - 1))) != 0 && g_targetObject != nullptr) g_targetObject->MouseUp(n, true);
+        if ((g_buttonState & (1u << (n - 1))) != 0 && g_targetObject != nullptr) g_targetObject->MouseUp(n, true);
     button->OpenMenu(true);
 }
 

@@ -48,10 +48,10 @@ constexpr double kBeepPause = 0.5;
 class InputState
 {
 public:
-    InputState() : m_buttons(g_buttonsDown), m_modifiers(g_modifierState) {}
+    InputState() : m_buttons(g_buttonState), m_modifiers(g_modifierState) {}
     ~InputState()
     {
-        g_buttonsDown = m_buttons;
+        g_buttonState = m_buttons;
         g_modifierState = m_modifiers;
     }
     InputState(const InputState&) = delete;
@@ -113,14 +113,14 @@ void ZtInterfaceExecClickCmd(ZtExecContext& context, uint16_t button, ZtPoint po
     {
         InputState saved;
         MoveMouse(stack, view);
-        g_buttonsDown = uint16_t(g_buttonsDown | ButtonBit(button));
+        g_buttonState = uint16_t(g_buttonState | ButtonBit(button));
         g_modifierState = modifiers;
         stack->MouseDown(button);
         if (g_mouseStack != nullptr && g_screen != nullptr) g_screen->Sync(g_mouseStack->GetWindow());
         aborted = Pause(kClickPause);
         g_clickStack = stack;
         g_clickPosition = point;
-        g_buttonsDown = uint16_t(g_buttonsDown & ~ButtonBit(button));
+        g_buttonState = uint16_t(g_buttonState & ~ButtonBit(button));
         stack->MouseUp(button, false);
     }
     // The stack the mouse was over before may have closed during the click.
@@ -141,7 +141,7 @@ void ZtInterfaceExecDrag(ZtExecContext& context, uint16_t button, ZtPoint from, 
     ZtPoint old_point = g_mousePosition;
     InputState saved;
     g_modifierState = modifiers;
-    g_buttonsDown = ButtonBit(button);
+    g_buttonState = ButtonBit(button);
     g_mousePosition = from;
     stack->MouseMove(from.x, from.y);
     stack->MouseDown(button);
@@ -170,7 +170,7 @@ void ZtInterfaceExecDrag(ZtExecContext& context, uint16_t button, ZtPoint from, 
         g_mousePosition = to;
         stack->MouseMove(to.x, to.y);
     }
-    g_buttonsDown = uint16_t(g_buttonsDown & ~ButtonBit(button));
+    g_buttonState = uint16_t(g_buttonState & ~ButtonBit(button));
     stack->MouseUp(button, false);
     g_mousePosition = old_point;
     if (aborted) context.Throw(kErrorDragAborted);

@@ -107,7 +107,6 @@ bool Waiting(UINT first, UINT last)
 } // namespace
 
 ZtWindowsEventContext* g_windowsEventContext = &s_first_context;
-uint16_t g_buttonState = 0;
 
 bool ZtWindowsScreen::Wait(double seconds, bool dispatch, bool any_event)
 {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/event_queue.h"
 #include "engine/core/ring.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/layer/raster.h"
@@ -61,9 +62,6 @@ public:
     // key press that made it must reach scripts as a key press when replayed.
     uint32_t key_state = 2;
 };
-
-// Bit n-1 while mouse button n is down (1 left, 2 middle, 3 right).
-extern uint16_t g_buttonState;
 
 // The window message that wakes the event wait (on the hidden window) and carries socket events
 // (on the socket window).

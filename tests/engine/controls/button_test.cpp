@@ -1633,14 +1633,14 @@ TEST_F(PulldownBarTest, PositionsReachTheMenuThroughBothWindowsOrigins)
     }
 
     // A double press (held down) goes to the menu only from over the menu's window.
-    g_buttonsDown = 1;
+    g_buttonState = 1;
     edit->MouseMove(140, 40);
     edit->MouseDoubleDown(1);
     EXPECT_FALSE(menu->GetCard()->IsPressed());
     edit->MouseMove(90, 32);
     edit->MouseDoubleDown(1);
     EXPECT_TRUE(menu->GetCard()->IsPressed());
-    g_buttonsDown = 0;
+    g_buttonState = 0;
 }
 
 TEST_F(PulldownBarTest, AnOptionMenuOpeningUnderThePointerArmsTheItemThere)

@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        g_buttonsDown = 0;
+        g_buttonState = 0;
         g_grid = m_saved_grid;
         g_editedImage = nullptr;
         g_selectionImage = nullptr;
@@ -184,7 +184,7 @@ TEST_F(ImageEventsTest, AControlDragOfAHandleResizesWithoutScalingAndCropsOnRele
         g_tool = kZtToolPointer;
         image->SetState(kZtControlStateSelected, true);
         m_screen.modifiers = c.modifiers;
-        g_buttonsDown = 1;
+        g_buttonState = 1;
         image->RecordMousePosition(c.press_x, 18);
         ASSERT_TRUE(image->MouseDown(1)) << c.what;
         ASSERT_NE(image->GetState() & kZtControlStateResizing, 0u) << c.what;
@@ -192,7 +192,7 @@ TEST_F(ImageEventsTest, AControlDragOfAHandleResizesWithoutScalingAndCropsOnRele
         EXPECT_TRUE(image->MouseMove(c.to_x, 18));
         image->GetNaturalSize(width, height);
         EXPECT_EQ(width, kSide) << c.what << ": the picture keeps its size while the resize runs";
-        g_buttonsDown = 0;
+        g_buttonState = 0;
         EXPECT_TRUE(image->MouseUp(1, false));
         ZtRectangle rect = image->GetRect();
         EXPECT_EQ(rect.x, c.left) << c.what;
@@ -214,11 +214,11 @@ TEST_F(ImageEventsTest, APlainDragOfAHandleScalesThePicture)
     OpenForEditing();
     g_tool = kZtToolPointer;
     image->SetState(kZtControlStateSelected, true);
-    g_buttonsDown = 1;
+    g_buttonState = 1;
     image->RecordMousePosition(26, 18);
     ASSERT_TRUE(image->MouseDown(1));
     EXPECT_TRUE(image->MouseMove(34, 18));
-    g_buttonsDown = 0;
+    g_buttonState = 0;
     EXPECT_TRUE(image->MouseUp(1, false));
     uint32_t width = 0, height = 0;
     image->GetNaturalSize(width, height);

@@ -173,7 +173,7 @@ protected:
         g_errorDialogObject = nullptr;
         g_defaultStack = nullptr;
         g_targetObject = nullptr;
-        g_buttonsDown = 0;
+        g_buttonState = 0;
     }
     static void SetScript(ZtObject& object, const char* text)
     {
@@ -415,9 +415,9 @@ TEST_F(CardTest, TheBrowseToolSendsPressAndReleaseToTheCardOutsideAnyObject)
         ZtTestClearLog();
         button->presses = button->releases = 0;
         m_card->MouseMove(c.x, c.y);
-        g_buttonsDown = 1;
+        g_buttonState = 1;
         EXPECT_TRUE(m_card->MouseDown(1));
-        g_buttonsDown = 0;
+        g_buttonState = 0;
         m_card->MouseUp(1, c.outside);
         EXPECT_EQ(ZtTestLoggedValues(), c.logged);
         EXPECT_EQ(button->presses, c.presses);

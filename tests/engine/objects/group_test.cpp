@@ -316,10 +316,10 @@ TEST_F(GroupTest, UnderThePointerToolTheGroupTakesPressesAsAWholeUnlessMembersAr
         selection.ClearQuiet();
         SetScript(*m_group, c.handles_down ? with_down.c_str() : kUpAndRelease);
         g_selectGroupedControls = c.select_grouped;
-        g_buttonsDown = 1;
+        g_buttonState = 1;
         m_group->MouseMove(15, 15);
         m_group->MouseDown(c.button);
-        g_buttonsDown = 0;
+        g_buttonState = 0;
         m_group->MouseUp(c.button, c.outside);
         EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.select_grouped << " " << c.button;
         EXPECT_EQ(selection.Contains(m_group), c.group_selected) << c.select_grouped << " " << c.button;
@@ -358,12 +358,12 @@ TEST_F(GroupTest, DragsStartFromTheObjectUnderThePressedMouse)
         ZtTestClearLog();
         g_dragStartObject = nullptr;
         m_card->MouseMove(c.x, c.y);
-        g_buttonsDown = c.pressed ? 1 : 0;
+        g_buttonState = c.pressed ? 1 : 0;
         if (c.pressed) m_card->MouseDown(1);
         m_stack->BeginDrag();
         EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.x << "," << c.y;
         EXPECT_EQ(g_dragStartObject, c.requester) << c.x << "," << c.y;
-        g_buttonsDown = 0;
+        g_buttonState = 0;
         if (c.pressed) m_card->MouseUp(1, false);
     }
     g_dragStartObject = nullptr;

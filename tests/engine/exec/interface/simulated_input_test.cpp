@@ -34,12 +34,12 @@ public:
     }
     bool MouseDown(uint16_t button) override
     {
-        return Log("down " + std::to_string(button) + " buttons " + std::to_string(g_buttonsDown) +
+        return Log("down " + std::to_string(button) + " buttons " + std::to_string(g_buttonState) +
                    " modifiers " + std::to_string(g_modifierState));
     }
     bool MouseUp(uint16_t button, bool) override
     {
-        return Log("up " + std::to_string(button) + " buttons " + std::to_string(g_buttonsDown));
+        return Log("up " + std::to_string(button) + " buttons " + std::to_string(g_buttonState));
     }
     bool KeyDown(ZtStringRef text, uint32_t key) override { return Log("key " + Key(text, key)); }
     bool KeyUp(ZtStringRef text, uint32_t key) override { return Log("release " + Key(text, key)); }
@@ -93,7 +93,7 @@ protected:
         g_typeRate = 0;
         m_stack.StoreName(ZtNAME("Main"));
         g_defaultStack = &m_stack;
-        g_buttonsDown = 0;
+        g_buttonState = 0;
         g_modifierState = 0x10;
     }
     void TearDown() override
@@ -185,7 +185,7 @@ TEST_F(SimulatedInput, AClickNeedsAnOpenWindowAndRestoresTheInputState)
     EXPECT_EQ(m_screen.m_waits, std::vector<double>{0.2});
     EXPECT_EQ(g_clickStack, &m_stack);
     EXPECT_EQ(g_clickPosition.x, 5);
-    EXPECT_EQ(g_buttonsDown, 0);
+    EXPECT_EQ(g_buttonState, 0);
     EXPECT_EQ(g_modifierState, 0x10);
 
     m_screen.m_abort_at = 2;
@@ -212,7 +212,7 @@ TEST_F(SimulatedInput, AnAbortedDragReleasesAndIsAnError)
     ZtInterfaceExecDrag(m_context, 1, ZtPoint{0, 0}, ZtPoint{300, 400}, 0);
     EXPECT_EQ(FirstError(), 171u);
     EXPECT_EQ(m_stack.m_log.back(), "up 1 buttons 0");
-    EXPECT_EQ(g_buttonsDown, 0);
+    EXPECT_EQ(g_buttonState, 0);
 }
 
 TEST_F(SimulatedInput, BeepsArePausedAndAnAbortStopsThem)

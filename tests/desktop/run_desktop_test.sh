@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Runs one desktop test on an X server of its own: packs the test's stack into a copy of the
+# engine, starts it with a window, and runs the test's steps (steps.sh), which drive the window
+# with real X input and check what the scripts logged and what the window shows.
+#
+#   run_desktop_test.sh ENGINE MAKE_STACK PACK DRIVER TEST_FOLDER OUTPUT_FOLDER
+#
+# The folder holds stack.zts (the main stack's script; log.zts beside this file is appended, so
+# scripts log with `zlog`), optionally card.zts, and steps.sh. Reference pictures (NAME.png) sit
+# beside them; ZT_DESKTOP_UPDATE=1 writes them anew. On failure the step, the log and a screenshot
+# (OUTPUT_FOLDER/NAME-failure.png) are reported.
+set -u
+engine=$1 make_stack=$2 pack=$3 driver=$4 folder=$5 output=$6
+here=$(cd "$(dirname "$0")" && pwd)
+name=$(basename "$folder")
+work=$(mktemp -d) || exit 1
+mkdir -p "$output"
+xvfb_pid="" engine_pid=""
+cleanup() {
+    [[ -n "$engine_pid" ]] && kill "$engine_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An X server of its own, so tests running side by side never share a pointer or a focus.
+start_xvfb() {
+    local n
+    for n in $(seq 140 400); do
+        if mkdir "/tmp/.zt-desktop-$n.lock" 2>/dev/null; then
+            if [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; then
+                rmdir "/tmp/.zt-desktop-$n.lock"
+                continue
+            fi
+            Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+            xvfb_pid=$!
+            for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
+            rmdir "/tmp/.zt-desktop-$n.lock"
+            export DISPLAY=":$n"
+            return 0
+        fi
+    done
+    echo "no free X display number" >&2
+    exit 1
+}
+
+step_name="start"
+log="$work/log.txt"
+cursor=0
+
+fail() {
+    echo "FAILED at step \"$step_name\": $*"
+    "$driver" shot-root "$output/$name-failure.png" 2>/dev/null && echo "screenshot: $output/$name-failure.png"
+    echo "--- log:"
+    cat "$log" 2>/dev/null
+    echo "--- engine's standard error:"
+    cat "$work/err.txt" 2>/dev/null
+    exit 1
+}
+
+step() { step_name="$*"; }
+
+# x COMMAND...: runs the driver; a failing command fails the test.
+x() { "$driver" "$@" || fail "zt_xdriver $*"; }
+
+# expect_log LINE [TIMEOUT_S]: LINE appears in the log after the lines matched so far.
+expect_log() {
+    local want=$1 limit=${2:-5} i
+    for i in $(seq $((limit * 20))); do
+        local at
+        at=$(tail -n +$((cursor + 1)) "$log" 2>/dev/null | grep -n -x -F -m 1 -- "$want" | cut -d: -f1)
+        if [[ -n "$at" ]]; then
+            cursor=$((cursor + at))
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "the log has no line \"$want\" after line $cursor"
+}
+
+# expect_no_log LINE [WAIT_S]: LINE does not appear after the lines matched so far.
+expect_no_log() {
+    sleep "${2:-0.5}"
+    if tail -n +$((cursor + 1)) "$log" 2>/dev/null | grep -q -x -F -- "$1"; then
+        fail "the log has the line \"$1\""
+    fi
+}
+
+# settle: lets the engine handle what was sent and draw.
+settle() { sleep "${1:-0.3}"; }
+
+# pixel_is X Y RRGGBB [TOLERANCE]: waits until the pixel of the stack window has that colour.
+pixel_is() { x expect-pixel "$title" "$1" "$2" "$3" "${4:-8}" 3000; }
+pixel_not() { x expect-pixel "$title" "$1" "$2" "$3" "${4:-8}" 3000 not; }
+
+# count_pixels X Y W H RRGGBB [TOLERANCE]: how many pixels of the area have the colour.
+count_pixels() { "$driver" count-pixels "$title" "$@"; }
+
+# matches_reference NAME [TOLERANCE]: the stack window looks as NAME.png beside the test.
+matches_reference() {
+    local shot="$output/$name-$1.png"
+    x shot "$title" "$shot"
+    if [[ "${ZT_DESKTOP_UPDATE:-0}" == 1 ]]; then
+        cp "$shot" "$folder/$1.png"
+        return 0
+    fi
+    [[ -f "$folder/$1.png" ]] || fail "no reference picture $1.png"
+    "$driver" compare "$shot" "$folder/$1.png" "${2:-24}" || fail "the window differs from $1.png (see $shot)"
+}
+
+start_xvfb
+cat "$folder/stack.zts" "$here/log.zts" >"$work/stack.zts"
+card=()
+[[ -f "$folder/card.zts" ]] && card=("$folder/card.zts")
+title=$name
+"$make_stack" "$work/main.stk" "$name" "$work/stack.zts" "${card[@]}" || exit 1
+"$pack" "$engine" "$work/project" --main-stack "$work/main.stk" || exit 1
+: >"$log"
+HOME="$work" ZT_LOG="$log" "$work/project" >"$work/out.txt" 2>"$work/err.txt" &
+engine_pid=$!
+step "the stack window opens"
+"$driver" wait-window "$title" 20000 >/dev/null || fail "no window"
+
+# shellcheck source=/dev/null
+source "$folder/steps.sh"
+
+step "the engine is still running"
+kill -0 "$engine_pid" 2>/dev/null || fail "the engine ended"
+echo "passed: $name"
+exit 0
