@@ -51,11 +51,6 @@ bool ZtRectsEqual(const ZtRectangle& a, const ZtRectangle& b)
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-void ZtRequestUpdate()
-{
-    g_pendingActions |= kZtPendingActionUpdateScreen;
-}
-
 bool ZtStackTileCacheBackgroundCallback(void* context, ZtGContextRef gcontext,
                                         const ZtGIntegerRectangle& bounds)
 {
@@ -287,7 +282,7 @@ void ZtStack::InvalidateViewRect(ZtRectangle rect)
     }
     if (!ZtRegionIncludeRect(m_view_pending_region, t_area)) return;
     m_view_pending = true;
-    ZtRequestUpdate();
+    ZtRedrawRequestUpdate();
 }
 
 void ZtStack::RefreshView()
@@ -394,7 +389,7 @@ void ZtStack::ComputeWindowRect(ZtRectangle& r_rect, ZtRectangle view_rect)
     // Window moves wait for the end of a screen lock.
     if (ZtRedrawIsScreenLocked() && GetWindow() != nullptr) {
         m_view_window_deferred = true;
-        ZtRequestUpdate();
+        ZtRedrawRequestUpdate();
         r_rect = view_rect;
         return;
     }
