@@ -486,7 +486,13 @@ bool ZtField::ShowCardText(uint32_t card_id)
     const uint32_t previous = m_shown_card;
     m_shown_card = card_id;
     if (m_card_data == nullptr) {
-        if (m_paragraphs == nullptr) return false;
+        // A field never given a text gets the card's entry, which holds one empty paragraph for
+        // typing to go into.
+        if (m_paragraphs == nullptr) {
+            ZtCardData* record = new (std::nothrow) ZtCardData(card_id);
+            if (record != nullptr) record->AppendTo(m_card_data);
+            return false;
+        }
         // A text kept for no card yet is the text of the card last shown (or of this one).
         ZtCardData* record = new (std::nothrow) ZtCardData(previous != 0 ? previous : card_id);
         if (record == nullptr) return false;
