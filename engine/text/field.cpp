@@ -710,6 +710,7 @@ void ZtField::CreateScrollbar(bool vertical)
         rect.width = uint16_t(rect.height + 1);
         scrollbar->SetRect(rect);
     }
+    LayoutScrollbars();
 }
 
 void ZtField::DeleteScrollbar(bool vertical)
@@ -721,6 +722,8 @@ void ZtField::DeleteScrollbar(bool vertical)
     scrollbar->SetLinkedControl(nullptr);
     delete scrollbar;
     SetLayerDirty(true);
+    // The one left takes the corner the other one kept free.
+    if (GetOpenCount() != 0) LayoutScrollbars();
 }
 
 void ZtField::DetachScrollbar(ZtScrollbar* scrollbar)

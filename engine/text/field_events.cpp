@@ -134,6 +134,8 @@ void ClearLink()
 void ZtField::Close()
 {
     ZtControl::Close();
+    for (ZtControl* scrollbar : {m_vscrollbar, m_hscrollbar})
+        if (scrollbar != nullptr && scrollbar->GetOpenCount() > GetOpenCount()) scrollbar->Close();
     if (GetOpenCount() != 0) return;
     StoreCardScroll();
     GiveBackTextCursor();
