@@ -556,14 +556,21 @@ bool ZtStack::OnPaint()
     GetUpdateRect(window, &update, FALSE);
     PAINTSTRUCT paint;
     if (BeginPaint(window, &paint) == nullptr) return true;
+    // What else the window was waiting to have painted (a resize, an exposure) is validated by this
+    // paint too: the stack's own renderer draws it with the asked region, and a frame renderer's
+    // paint leaves it to be painted again afterwards.
+    bool repaint_update = false;
     // A window with per-pixel alpha shows its layered bitmap only.
     if (!IsLayeredWithBitmap()) {
         ZtGRegion* region = nullptr;
         if (native.paint_region != nullptr) {
-            if (ZtRegionCreate(region) && !ZtRegionIncludeRegion(region, native.paint_region)) {
+            if (ZtRegionCreate(region) &&
+                (!ZtRegionIncludeRegion(region, native.paint_region) ||
+                 (native.paint_callback == nullptr && !ZtRegionIncludeRect(region, FromRect(update))))) {
                 ZtRegionDestroy(region);
                 region = nullptr;
             }
+            repaint_update = native.paint_callback != nullptr && update.right > update.left;
         } else if (ZtRegionCreate(region) && !ZtRegionSetRect(region, FromRect(update))) {
             ZtRegionDestroy(region);
             region = nullptr;
@@ -581,6 +588,7 @@ bool ZtStack::OnPaint()
         if (region != nullptr) ZtRegionDestroy(region);
     }
     EndPaint(window, &paint);
+    if (repaint_update) InvalidateRect(window, &update, FALSE);
     return true;
 }
 

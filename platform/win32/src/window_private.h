@@ -52,6 +52,9 @@ struct WindowRecord
     // The client-sized surface device contexts draw into, and the X window showing it.
     HBITMAP surface = nullptr;
     unsigned long x_window = 0;
+    // The request serial of our last move or resize of the X window: configuration events the
+    // server sent before it describe a geometry we have since replaced, and are not news.
+    unsigned long x_placed_serial = 0;
     // Shapes and translucency (window_shape.cpp, layered.cpp): the window region (owned; null for
     // the whole rectangle), the constant alpha of a layered window and whether its pixels carry
     // their own alpha, and whether input reaches the window.

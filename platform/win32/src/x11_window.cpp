@@ -299,6 +299,9 @@ void TranslateButton(WindowRecord& record, XButtonEvent& event)
 
 void TranslateConfigure(Display* display, WindowRecord& record, XConfigureEvent& event)
 {
+    // A change from before our last placement (the server reports each request in turn) would
+    // take the window back to a size it no longer has; the placement's own event follows.
+    if (!event.send_event && long(event.serial - record.x_placed_serial) < 0) return;
     int x = event.x, y = event.y;
     Window child;
     // Under a window manager the event's position is within the frame: ask for the root position.
@@ -470,6 +473,7 @@ void X11PlaceWindow(WindowRecord& record, bool raise)
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return;
     const RECT& rect = record.rect;
+    record.x_placed_serial = NextRequest(display);
     XMoveResizeWindow(display, record.x_window, rect.left, rect.top,
                       unsigned(std::max<LONG>(rect.right - rect.left, 1)),
                       unsigned(std::max<LONG>(rect.bottom - rect.top, 1)));
