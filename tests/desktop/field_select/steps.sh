@@ -6,6 +6,9 @@ x drag "$title" 22 28 295 28
 expect_log "selectionChanged A"
 x key F12
 expect_log "selected=alpha beta gamma|char 1 to 16 of field 1"
+# The selected text is drawn in the inverse text colour (the background grey) instead of black.
+expect_pixels 24 22 120 14 C0C0C0 150 16
+[[ $(count_pixels 24 22 120 14 000000 60) -lt 40 ]] || fail "the selected text is still drawn black"
 
 step "a double click selects the word under it"
 x move "$title" 200 250
@@ -37,6 +40,7 @@ step "a click on the locked field sends mouseDown and mouseUp"
 x move "$title" 200 250
 settle 0.6
 x click "$title" 60 150
+expect_log "focusIn L"
 expect_log "mouseDown L 1"
 expect_log "mouseUp L 1"
 

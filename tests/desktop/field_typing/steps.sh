@@ -1,9 +1,14 @@
 step "the stack opens"
 expect_log "opened"
 
-step "a click in field A focuses it"
+step "an unfocused empty field shows no caret"
+settle 0.5
+[[ $(count_pixels 22 22 100 36 000000 80) -eq 0 ]] || fail "dark pixels in field A before it is focused"
+
+step "a click in field A focuses it and shows the caret"
 x click "$title" 100 40
 expect_log "openField A"
+expect_pixels 22 22 100 36 000000 8 80
 x key F12
 expect_log "focus A"
 
@@ -45,10 +50,11 @@ x key F12
 expect_log "A=el-lo"
 expect_log "x|B="
 
-step "Tab moves the focus to field B"
+step "Tab moves the focus to field B, which shows the caret"
 x key Tab
 expect_log "closeField A"
 expect_log "openField B"
+expect_pixels 22 82 100 36 000000 8 80
 x type "b"
 x key F12
 expect_log "x|B=b"
