@@ -6,8 +6,8 @@ x drag "$title" 22 28 295 28
 expect_log "selectionChanged A"
 x key F12
 expect_log "selected=alpha beta gamma|char 1 to 16 of field 1"
-# The selected text is drawn in the inverse text colour (the background grey) instead of black.
-expect_pixels 24 22 120 14 C0C0C0 150 16
+# The selection is drawn as a band of the selection colour, its text no longer black.
+expect_pixels 24 22 120 14 3399FF 300 30
 [[ $(count_pixels 24 22 120 14 000000 60) -lt 40 ]] || fail "the selected text is still drawn black"
 
 step "a double click selects the word under it"
@@ -49,3 +49,15 @@ x type "zz"
 x key BackSpace
 x key F12
 expect_log "A=alpha beta gamma|B=new|L=locked text"
+
+step "a click places the caret where it lands: after the last word, and before the first"
+x move "$title" 200 250
+settle 0.6
+x click "$title" 290 28
+x type "!"
+x move "$title" 200 250
+settle 0.6
+x click "$title" 22 28
+x type "-"
+x key F12
+expect_log "A=-alpha beta gamma!|B=new|L=locked text"

@@ -9,6 +9,8 @@ step "a click in field A focuses it and shows the caret"
 x click "$title" 100 40
 expect_log "openField A"
 expect_pixels 22 22 100 36 000000 8 80
+# The focus border is drawn just outside the field's rectangle.
+pixel_is 18 40 000000 60
 x key F12
 expect_log "focus A"
 
@@ -55,6 +57,9 @@ x key Tab
 expect_log "closeField A"
 expect_log "openField B"
 expect_pixels 22 82 100 36 000000 8 80
+pixel_is 18 100 000000 60
+# The field left loses its focus border, outside its rectangle too.
+pixel_is 18 40 FFFFFF 8
 x type "b"
 x key F12
 expect_log "x|B=b"
