@@ -275,8 +275,6 @@ void ZtScrollbarAdopt(ZtScrollbar* scrollbar, ZtControl* owner)
     scrollbar->SetOwner(owner);
     scrollbar->ChangeFlags(kZtObjectFlagDisabled, (owner->GetFlags() & kZtObjectFlagDisabled) != 0);
     scrollbar->SetEmbedded(true);
-    // The owner sends the scrolling messages; the scrollbar sends none of its own.
-    scrollbar->AllowMessages(false);
     scrollbar->SetLinkedControl(owner);
 }
 

@@ -691,6 +691,8 @@ void ZtField::CreateScrollbar(bool vertical)
     if (slot != nullptr) return;
     ZtScrollbar* scrollbar = ZtScrollbarMakeEmbedded(this);
     if (scrollbar == nullptr) return;
+    // The field sends the scrolling messages; its scrollbars send none of their own.
+    scrollbar->AllowMessages(false);
     slot = scrollbar;
     SetLayerDirty(true);
     if (GetOpenCount() == 0) return;

@@ -216,8 +216,8 @@ struct ZtFieldTabAlignments
 class ZtField : public ZtControl
 {
 public:
-    // An empty field takes the keyboard focus in turn and lays its lines out at one height.
-    ZtField() { ChangeFlags(uint32_t(kZtObjectFlagTraversal) | uint32_t(kZtFieldFlagFixedLineHeight), true); }
+    // An empty field takes the keyboard focus in turn.
+    ZtField() { ChangeFlags(kZtObjectFlagTraversal, true); }
     // A copy holds copies of the text, the label and the tab stops; its own scrollbars are made
     // afresh for the flags it has. Out of memory leaves text or tab stops out (the copy stays valid).
     ZtField(const ZtField& source);
