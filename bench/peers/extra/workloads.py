@@ -53,6 +53,12 @@ def main(w):
         n = sorted(lines, key=float)
         t = sorted(lines)
         print(n[0], n[99999], n[199999], t[0], t[99999], t[199999])
+    elif w == "chars":
+        with open("corpus.txt") as f: text = f.read()
+        n = 0
+        for c in text:
+            if c in "aeiou": n += 1
+        print(n)
     elif w == "tak":
         print(tak(18, 12, 6))
     elif w == "intkeys":

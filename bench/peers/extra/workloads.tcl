@@ -25,6 +25,10 @@ proc main {w} {
                 set lines [split [join $l "\n"] "\n"]
                 set n [lsort -real $lines]; set t [lsort $lines]
                 puts "[lindex $n 0] [lindex $n 99999] [lindex $n 199999] [lindex $t 0] [lindex $t 99999] [lindex $t 199999]" }
+    chars { set f [open corpus.txt r]; set text [read $f]; close $f
+            set n 0
+            foreach c [split $text ""] { if {[string first $c aeiou] >= 0} { incr n } }
+            puts $n }
     tak { puts [tak 18 12 6] }
     intkeys { for {set i 1} {$i <= 1000000} {incr i} { set flags($i) 1 }
               set n 0
