@@ -272,7 +272,7 @@ uint32_t ZtObject::GoOnFromOwnHandler(uint32_t status, ZtHandlerType type, ZtNam
     }
     // A handled message goes no further.
     if (status != kZtExecStatusPassed && status != kZtExecStatusNotHandled) return status;
-    return PassOnFromOwnStep(status, type, name, parameters, this);
+    return PassOnAfterOwnStep(status, type, name, parameters);
 }
 
 void ZtObject::NoteKnownHandler(const ZtHandlerList* list, uint64_t serial, ZtHandlerType type,

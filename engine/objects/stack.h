@@ -448,9 +448,13 @@ public:
     bool VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor) override;
     // One step of the message path: the stack's own script, then (passed or not handled) its owner;
     // a main stack whose owner is the home stack goes straight to the dispatcher.
-    bool HasStepsAroundOwnStep() const override { return true; }
+    // Before its own step a stack may get its window for its externals, or send the message to
+    // its dynamic card instead.
+    bool HasStepsAroundOwnStep() const override;
     uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
                     ZtObject* pass_from) override;
+    uint32_t PassOnAfterOwnStep(uint32_t status, ZtHandlerType type, ZtNameRef name,
+                                ZtParameter* parameters) override;
     // Refused (false) for the home stack; refused with error 347 for a stack without an owner, one
     // whose own handler runs, or one with "cantdelete". Sends "deleteStack" and leaves its owner.
     bool Delete() override;
@@ -1133,6 +1137,10 @@ public:
     virtual bool IsEffectSoundPlaying();
 
 private:
+    // Handle after the stack's own step ended in `status`: the externals and the owner (with
+    // `pass_from`) when it was passed or not handled.
+    uint32_t PassOnFromStackStep(uint32_t status, ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
+                                 ZtObject* pass_from);
     // Whether input reaches the stack: open and not closing.
     bool TakesInput() const;
     // The keys the card left that are not arrows; true when one did its work.
