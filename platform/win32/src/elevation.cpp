@@ -186,6 +186,7 @@ bool ReceiveRecord(int socket, Record& r_record, std::vector<int>& r_descriptors
     do {
         received = recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
     } while (received < 0 && errno == EINTR);
+    if (received < 0) header.msg_controllen = 0;
     for (cmsghdr* item = CMSG_FIRSTHDR(&header); item != nullptr; item = CMSG_NXTHDR(&header, item)) {
         if (item->cmsg_level != SOL_SOCKET || item->cmsg_type != SCM_RIGHTS) continue;
         size_t count = (item->cmsg_len - CMSG_LEN(0)) / sizeof(int);
