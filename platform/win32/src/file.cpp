@@ -188,6 +188,12 @@ int FileDescriptorOf(HANDLE handle)
     return object != nullptr ? object->Descriptor() : -1;
 }
 
+HANDLE FileHandleFromDescriptor(int descriptor)
+{
+    // A table that cannot take the object destroys it, which closes the descriptor.
+    return HandleCreate(std::make_unique<FileObject>(descriptor));
+}
+
 } // namespace zt_win32
 
 using namespace zt_win32;

@@ -169,6 +169,37 @@ TEST_F(StackWindowNative, StylesFollowModeDecorationsAndFlags)
     }
 }
 
+// A stack that is not plain (as a widget popup) has neither frame nor title, and per-pixel alpha.
+class NotPlainStack : public ZtStack
+{
+public:
+    bool IsPlainStack() const override { return false; }
+};
+
+TEST_F(StackWindowNative, AStackThatIsNotPlainIsABorderlessLayeredWindow)
+{
+    struct Case
+    {
+        uint32_t mode;
+        uint32_t style, extended;
+    };
+    const Case kCases[] = {
+        {1, WS_POPUP, WS_EX_LAYERED},
+        {5, WS_POPUP | 0x880u, WS_EX_TOOLWINDOW | WS_EX_LAYERED},
+        {8, WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED},
+    };
+    for (const Case& c : kCases) {
+        NotPlainStack stack;
+        stack.ChangeFlags(kZtStackFlagResizable, true);
+        ZtStackRecordAccess::SetMode(stack, c.mode);
+        uint32_t style = 0, extended = 0;
+        stack.ComputeWindowStyle(style, extended);
+        EXPECT_EQ(style, c.style) << c.mode;
+        EXPECT_EQ(extended, c.extended) << c.mode;
+        EXPECT_TRUE(stack.IsLayeredWithBitmap()) << c.mode;
+    }
+}
+
 TEST_F(StackWindowNative, SizeLimitsAreTheStacksAndNeverPast32767)
 {
     ZtStack stack;
