@@ -26,6 +26,7 @@
 #include "engine/objects/group.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/redraw.h"
+#include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
@@ -1021,9 +1022,19 @@ TEST_F(StackWindow, EditingAGroupInPlaceAndUngroupingIt)
     EXPECT_EQ(children[0]->GetOwner(), group);
 
     uint32_t clashing = children[1]->GetId();
+    // The children come out selected, in place of whatever was selected.
+    ZtSelection selection;
+    ZtSelection* saved_selection = g_selection;
+    g_selection = &selection;
+    ASSERT_TRUE(selection.Add(other, false));
     testing::internal::CaptureStderr();
     stack->Ungroup(group);
     std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(selection.Contains(children[0]));
+    EXPECT_TRUE(selection.Contains(children[1]));
+    EXPECT_FALSE(selection.Contains(other));
+    selection.ClearQuiet();
+    g_selection = saved_selection;
     EXPECT_EQ(err, "ERROR: found duplicate id " + std::to_string(clashing) + "\n");
     EXPECT_NE(children[1]->GetId(), clashing);
     EXPECT_EQ(group->GetControls(), nullptr);

@@ -418,6 +418,32 @@ TEST_F(StackWindowNative, AStackIgnoringTheMouseIsTransparentToClicks)
     stack->Close();
 }
 
+TEST_F(StackWindowNative, TheEffectiveRectangleOfAStackIsItsWindowFrameAndAll)
+{
+    auto text = [](ZtRectangle r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+               std::to_string(r.height);
+    };
+    ZtTestStackTree tree;
+    ZtStack* stack = MakeStack(tree, ZtRectangle{200, 200, 120, 80});
+    Show(stack);
+    ASSERT_NE(HandleOf(stack), nullptr);
+    const ZtRectangle outer = stack->GetWindowRectLogical();
+    ASSERT_GT(outer.width, 120) << "the window has a frame";
+    EXPECT_EQ(text(stack->GetRectangle(true)), text(outer));
+    EXPECT_EQ(text(stack->GetRectangle(false)), "200,200,120,80");
+    // Setting the effective rectangle stores the inside that gives a window of exactly that size.
+    const int dx = 200 - outer.x, dy = 200 - outer.y, dw = 120 - outer.width, dh = 80 - outer.height;
+    ZtExecContext context;
+    stack->SetEffectiveRectangle(context, ZtRectangle{250, 230, 300, 200});
+    Drain();
+    EXPECT_EQ(text(stack->GetRectangle(false)), text(ZtRectangle{int16_t(250 + dx), int16_t(230 + dy),
+                                                                  uint16_t(300 + dw), uint16_t(200 + dh)}));
+    EXPECT_EQ(text(stack->GetWindowRectLogical()), "250,230,300,200");
+    EXPECT_EQ(text(stack->GetRectangle(true)), "250,230,300,200");
+    stack->Close();
+}
+
 TEST_F(StackWindowNative, WithoutAUserInterfaceTheWindowIsThePlainScreens)
 {
     ZtScreen plain;
@@ -652,6 +678,25 @@ TEST_F(StackWindowNative, TheBackdropShowsWhileEitherRequestHolds)
         HWND backdrop = screen_->GetBackdropWindow();
         ASSERT_NE(backdrop, nullptr);
         EXPECT_EQ(IsWindowVisible(backdrop) != FALSE, step.visible);
+    }
+}
+
+TEST_F(StackWindowNative, ABackdropWhoseWindowCannotBeMadeIsNotRequested)
+{
+    // A screen that finds no display has nowhere to put the backdrop window.
+    class NoDisplays : public ZtWindowsScreen
+    {
+    public:
+        bool PlatformGetDisplays(bool, ZtDisplayInfo*&, uint32_t&) override { return false; }
+    };
+    for (bool request : {false, true}) {
+        SCOPED_TRACE(request);
+        NoDisplays screen;
+        ASSERT_TRUE(screen.Open());
+        screen.EnableBackdrop(request);
+        EXPECT_EQ(screen.GetBackdropWindow(), nullptr);
+        EXPECT_FALSE(screen.IsBackdropRequested()) << "the request that failed holds no more";
+        screen.Close(true);
     }
 }
 
