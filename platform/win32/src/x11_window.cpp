@@ -440,6 +440,10 @@ void X11CreateWindow(WindowRecord& record)
         s_watching_root = true;
     }
     X11SetTitle(record);
+    // A window made transparent to the mouse takes no input from the start, not only once its style
+    // changes.
+    if ((record.ex_style & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT))
+        X11ApplyShape(record);
     XFlush(display);
 }
 

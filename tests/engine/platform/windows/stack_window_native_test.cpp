@@ -444,6 +444,41 @@ TEST_F(StackWindowNative, TheEffectiveRectangleOfAStackIsItsWindowFrameAndAll)
     stack->Close();
 }
 
+TEST_F(StackWindowNative, AStackOpenedIgnoringTheMouseLetsThePointerThroughToWhatIsBelow)
+{
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    ZtTestStackTree tree;
+    ZtStack* stack = MakeStack(tree, ZtRectangle{400, 300, 30, 30});
+    stack->ChangeStackStateBits(true, kZtStackStateWordIgnoreMouseEvents);
+    Show(stack);
+    HWND window = HandleOf(stack);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(WindowFromPoint(POINT{410, 310}), window);
+    // The server routes the pointer by the window's input shape: with the pointer over the stack,
+    // the window under it is not the stack's.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    auto window_under_pointer = [&] {
+        ZtWin32SyncDisplay();
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 410, 310);
+        XSync(display, False);
+        Window root = 0, child = 0;
+        int root_x = 0, root_y = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &root_x, &root_y, &x, &y, &mask);
+        return child;
+    };
+    const Window x_window = Window(ZtWin32GetXWindow(window));
+    ASSERT_NE(x_window, 0u);
+    EXPECT_NE(window_under_pointer(), x_window);
+    // Taking the mouse again, the stack is what the pointer is over.
+    stack->ChangeStackStateBits(false, kZtStackStateWordIgnoreMouseEvents);
+    stack->UpdateExtendedStyle();
+    EXPECT_EQ(window_under_pointer(), x_window);
+    XCloseDisplay(display);
+    stack->Close();
+}
+
 TEST_F(StackWindowNative, WithoutAUserInterfaceTheWindowIsThePlainScreens)
 {
     ZtScreen plain;
