@@ -65,8 +65,8 @@ void ReportParsingErrorOnStandardError(uint16_t line, uint16_t column)
         if (ZtErrorCatch(error)) ZtValueRelease(error);
         program = nullptr;
     }
-    std::fprintf(stderr, "%s: Script parsing error at line %d, column %d\n", program != nullptr ? program : "",
-                 int(line), int(column));
+    std::fprintf(stderr, "%s: Script parsing error at line %d, column %d\n",
+                 program != nullptr ? program : "", int(line), int(column));
     ZtMemoryDeallocate(program);
 }
 
@@ -105,7 +105,8 @@ bool ZtObject::CompileScript(bool report, bool fresh)
             ZtStringRef text = nullptr;
             if (!ZtParseErrors.Copy(text)) text = nullptr;
             ZtParseErrors.Clear();
-            uint32_t status = MessageWithString(g_nameScriptParsingError, text != nullptr ? text : kZtEmptyString);
+            uint32_t status =
+                MessageWithString(g_nameScriptParsingError, text != nullptr ? text : kZtEmptyString);
             ZtValueRelease(text);
             // Without a user interface a parsing error that no script takes would go unseen: it
             // goes to standard error, as an execution error that nobody catches does.

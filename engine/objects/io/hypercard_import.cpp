@@ -246,7 +246,8 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
             if (part.selected_line > 0) button->StoreMenuHistory(uint16_t(part.selected_line));
             // The title left of the menu keeps its width.
             ZtExecContext context;
-            button->SetLabelWidth(context, part.icon_or_title_width > 0 ? uint32_t(part.icon_or_title_width) : 0);
+            button->SetLabelWidth(context,
+                                  part.icon_or_title_width > 0 ? uint32_t(part.icon_or_title_width) : 0);
         }
         AlignText(button, part.align, kZtButtonFlagAlignMask, kZtButtonFlagAlignCenter,
                   kZtButtonFlagAlignRight);

@@ -183,7 +183,8 @@ bool ReadLayer(ZtHyperCardImporter& importer, const uint8_t* block, size_t size,
     const uint8_t* background = card ? At(block, size, 36 - shift, 4) : nullptr;
     const uint8_t* part_count = At(block, size, (card ? 40 : 36) - shift, 2);
     const uint8_t* content_count = At(block, size, (card ? 48 : 44) - shift, 2);
-    if (bitmap == nullptr || flags == nullptr || part_count == nullptr || content_count == nullptr) return true;
+    if (bitmap == nullptr || flags == nullptr || part_count == nullptr || content_count == nullptr)
+        return true;
     r_layer.bitmap_id = Be32(bitmap);
     r_layer.flags = *flags;
     if (background != nullptr) r_layer.background_id = Be32(background);

@@ -432,22 +432,38 @@ void ZtWindowsScreen::CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRe
         // of a bit block transfer compute it.
         auto combine = [function](uint32_t s, uint32_t d) -> uint32_t {
             switch (function) {
-            case 0: return 0;
-            case 1: return s & d;
-            case 2: return s & ~d;
-            case 3: return s;
-            case 4: return ~s & d;
-            case 5: return d;
-            case 6: return s ^ d;
-            case 7: return s | d;
-            case 8: return ~(s | d);
-            case 9: return ~(s ^ d);
-            case 10: return ~d;
-            case 11: return s | ~d;
-            case 12: return ~s;
-            case 13: return ~s | d;
-            case 14: return ~(s & d);
-            default: return 0xFFFFFFFFu;
+            case 0:
+                return 0;
+            case 1:
+                return s & d;
+            case 2:
+                return s & ~d;
+            case 3:
+                return s;
+            case 4:
+                return ~s & d;
+            case 5:
+                return d;
+            case 6:
+                return s ^ d;
+            case 7:
+                return s | d;
+            case 8:
+                return ~(s | d);
+            case 9:
+                return ~(s ^ d);
+            case 10:
+                return ~d;
+            case 11:
+                return s | ~d;
+            case 12:
+                return ~s;
+            case 13:
+                return ~s | d;
+            case 14:
+                return ~(s & d);
+            default:
+                return 0xFFFFFFFFu;
             }
         };
         // Rows, and pixels within a row, go in the order that never reads a pixel already written

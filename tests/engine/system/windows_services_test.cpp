@@ -138,8 +138,10 @@ TEST_F(RegistryTest, ValuesTypesSubkeysAndViews)
     EXPECT_EQ(Query("HKEY_CURRENT_USER\\Software\\Vendor\\Nothing"), "(none)|(none)|");
     // Type none is written with no value at all (the scripts' front end passes none); no value of
     // another type is of the wrong kind.
-    for (const auto& [type, answer] : {std::pair{"none", true}, std::pair{"string", false}, std::pair{"binary", false}}) {
-        ZtStringRef key = ZtTestString("HKEY_CURRENT_USER\\Software\\Vendor\\Bare"), type_name = ZtTestString(type);
+    for (const auto& [type, answer] :
+         {std::pair{"none", true}, std::pair{"string", false}, std::pair{"binary", false}}) {
+        ZtStringRef key = ZtTestString("HKEY_CURRENT_USER\\Software\\Vendor\\Bare"),
+                    type_name = ZtTestString(type);
         ZtStringRef error = nullptr;
         EXPECT_EQ(ZtSystemSetRegistry(key, nullptr, type_name, error), answer) << type;
         EXPECT_EQ(error, nullptr) << type;

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // is missing at the end, counts as 0.
                     DecodeCase{"100%", true, std::string("100\0", 4)}, DecodeCase{"%4", true, "@"},
                     DecodeCase{"%4", false, "@"}, DecodeCase{"%G1%4g", true, "\x01@"},
-                    DecodeCase{"%%41", true, "\x04" "1"},
+                    DecodeCase{"%%41", true, std::string(1, '\x04') + "1"},
                     DecodeCase{"%C3%A9", true, "\xC3\xA9"}, DecodeCase{"%C3%A9", false, "\xC3\x83\xC2\xA9"},
                     DecodeCase{"%E9%80", false, "\xC3\xA9\xE2\x82\xAC"}, DecodeCase{"", true, ""},
                     // Text outside ASCII is read in the chosen encoding and survives either way.

@@ -438,7 +438,7 @@ TEST_F(StackWindowNative, TheEffectiveRectangleOfAStackIsItsWindowFrameAndAll)
     stack->SetEffectiveRectangle(context, ZtRectangle{250, 230, 300, 200});
     Drain();
     EXPECT_EQ(text(stack->GetRectangle(false)), text(ZtRectangle{int16_t(250 + dx), int16_t(230 + dy),
-                                                                  uint16_t(300 + dw), uint16_t(200 + dh)}));
+                                                                 uint16_t(300 + dw), uint16_t(200 + dh)}));
     EXPECT_EQ(text(stack->GetWindowRectLogical()), "250,230,300,200");
     EXPECT_EQ(text(stack->GetRectangle(true)), "250,230,300,200");
     stack->Close();

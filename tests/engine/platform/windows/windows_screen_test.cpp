@@ -304,8 +304,9 @@ TEST_F(WindowsScreenTest, CopyingCombinesSourceAndDestinationByTheDrawingFunctio
     ASSERT_TRUE(screen_->WrapWindowId(reinterpret_cast<uintptr_t>(window_), record));
     screen_->SetScrollInvalidation(record, false);
     const uint32_t s = 0x00F0F0F0u, d = 0x00CC00CCu;
-    const uint32_t kExpected[16] = {0,      s & d,  s & ~d,    s,      ~s & d,    d,          s ^ d,      s | d,
-                                    ~(s | d), ~(s ^ d), ~d, s | ~d, ~s, ~s | d, ~(s & d), 0xFFFFFFFFu};
+    const uint32_t kExpected[16] = {0,     s & d,  s & ~d,   s,          ~s & d, d,
+                                    s ^ d, s | d,  ~(s | d), ~(s ^ d),   ~d,     s | ~d,
+                                    ~s,    ~s | d, ~(s & d), 0xFFFFFFFFu};
     for (uint32_t function = 0; function < 16; ++function) {
         SCOPED_TRACE(function);
         void* bits = nullptr;
