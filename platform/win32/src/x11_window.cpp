@@ -15,6 +15,7 @@
 
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/include/zt_win32_window_messages.h"
+#include "platform/win32/include/zt_win32_window_shape.h"
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"

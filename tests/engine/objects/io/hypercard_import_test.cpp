@@ -250,9 +250,16 @@ TEST_F(HyperCardImportTest, APopupButtonKeepsItsMenuItsLineAndItsTitleWidth)
     zt_test_hypercard::Put16(popup, part + 16, 2);
     zt_test_hypercard::Put16(popup, part + 18, 40);
     ASSERT_EQ(Import(popup), 0u);
-    ZtCard* first = static_cast<ZtCard*>(m_stack->GetCards()->Next());
-    auto* button = static_cast<ZtButton*>(first->GetNthObject(1, kZtChunkTypeButton, kZtChunkTypeCard));
+    ZtButton* button = nullptr;
+    for (ZtControl* control = m_stack->GetControls(); control != nullptr && button == nullptr;) {
+        if (control->GetType() == kZtChunkTypeButton && control->HasName(ZtNAME("Go")))
+            button = static_cast<ZtButton*>(control);
+        control = static_cast<ZtControl*>(control->Next());
+        if (control == m_stack->GetControls()) break;
+    }
     ASSERT_NE(button, nullptr);
+    ZtCard* first = static_cast<ZtCard*>(m_stack->GetCards()->Next());
+    EXPECT_TRUE(first->PlacesObject(button->GetId()));
     EXPECT_EQ(button->GetMenuMode(), kZtButtonMenuModeOption);
     EXPECT_EQ(button->GetMenuHistory(), 2);
     EXPECT_EQ(button->GetLabelWidth(), 40);
@@ -294,6 +301,8 @@ TEST_F(HyperCardImportTest, WrongContainersAndOldFormatsAndHostileBytes)
     EXPECT_EQ(Import(newer), 2u);
     std::string older = bare;
     older[108] = 1;
+    // The page entry size sits 4 bytes earlier in format 1.
+    zt_test_hypercard::Put16(older, older.find("LIST") - 4 + 24, 6);
     ASSERT_EQ(Import(older), 0u);
     EXPECT_EQ(m_stack->GetRect().width, 512);
     EXPECT_EQ(m_stack->GetRect().height, 342);

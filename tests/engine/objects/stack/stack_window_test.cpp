@@ -993,15 +993,16 @@ TEST_F(StackWindow, EditingAGroupInPlaceAndUngroupingIt)
     ZtStack* stack = AddStack("Main");
     ZtGroup* group = static_cast<ZtGroup*>(stack->GetControls());
     ZtCard* card = stack->GetCard();
+    // Buttons, so that the selection takes them as controls.
     std::vector<ZtControl*> children;
     for (int i = 0; i < 2; ++i) {
-        auto* child = new ZtControl;
+        auto* child = new ZtButton;
         child->StoreId(stack->NewId());
         group->AppendControl(child);
         children.push_back(child);
     }
     // A control of the card that already has the id the second child will clash with.
-    auto* other = new ZtControl;
+    auto* other = new ZtButton;
     other->StoreId(children[1]->GetId());
     other->SetOwner(card);
     stack->AppendControl(other);

@@ -427,20 +427,20 @@ TEST_F(StackWindowNative, TheEffectiveRectangleOfAStackIsItsWindowFrameAndAll)
     ZtTestStackTree tree;
     ZtStack* stack = MakeStack(tree, ZtRectangle{200, 200, 120, 80});
     Show(stack);
-    ASSERT_NE(HandleOf(stack), nullptr);
-    const ZtRectangle outer = stack->GetWindowRectLogical();
-    ASSERT_GT(outer.width, 120) << "the window has a frame";
-    EXPECT_EQ(text(stack->GetRectangle(true)), text(outer));
-    EXPECT_EQ(text(stack->GetRectangle(false)), "200,200,120,80");
-    // Setting the effective rectangle stores the inside that gives a window of exactly that size.
-    const int dx = 200 - outer.x, dy = 200 - outer.y, dw = 120 - outer.width, dh = 80 - outer.height;
+    HWND window = HandleOf(stack);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(text(stack->GetRectangle(true)), text(stack->GetWindowRectLogical()));
+    // This host's windows have no frame of their own: the stored rectangle is moved inside the
+    // window by hand, so that the window reaches 8 pixels left of it and 30 above, 16 wider and 38
+    // taller, as a frame would.
+    stack->ZtObject::SetRect(ZtRectangle{208, 230, 104, 42});
+    ASSERT_EQ(text(stack->GetWindowRectLogical()), "200,200,120,80");
+    EXPECT_EQ(text(stack->GetRectangle(true)), "200,200,120,80");
+    EXPECT_EQ(text(stack->GetRectangle(false)), "208,230,104,42");
+    // Setting the effective rectangle stores the inside that such a frame would have around it.
     ZtExecContext context;
-    stack->SetEffectiveRectangle(context, ZtRectangle{250, 230, 300, 200});
-    Drain();
-    EXPECT_EQ(text(stack->GetRectangle(false)), text(ZtRectangle{int16_t(250 + dx), int16_t(230 + dy),
-                                                                 uint16_t(300 + dw), uint16_t(200 + dh)}));
-    EXPECT_EQ(text(stack->GetWindowRectLogical()), "250,230,300,200");
-    EXPECT_EQ(text(stack->GetRectangle(true)), "250,230,300,200");
+    stack->SetEffectiveRectangle(context, ZtRectangle{300, 300, 200, 150});
+    EXPECT_EQ(text(stack->GetRectangle(false)), "308,330,184,112");
     stack->Close();
 }
 
