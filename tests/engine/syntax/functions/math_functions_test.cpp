@@ -60,9 +60,9 @@ const MathCase kMathCases[] = {
     // Matrices: a value that is not an array is no matrix, though it converts to the empty array;
     // empty values are empty matrices.
     {"put matrixMultiply(\"a\", \"b\") into r", 0, {}, {304}},
-    {"put 1 into m[1,1]\nput matrixMultiply(m, \"b\") into r", 0, {}, {304}},
-    {"put 2 into m[1,1]\nput 3 into n[1,1]\nput matrixMultiply(m, n) into p\n"
-     "put p[1,1] & \"/\" & (keys(matrixMultiply(empty, empty)) is empty) & cr after $log",
+    {"put 1 into m[\"1,1\"]\nput matrixMultiply(m, \"b\") into r", 0, {}, {304}},
+    {"put 2 into m[\"1,1\"]\nput 3 into n[\"1,1\"]\nput matrixMultiply(m, n) into p\n"
+     "put p[\"1,1\"] & \"/\" & (keys(matrixMultiply(empty, empty)) is empty) & cr after $log",
      1,
      {"6/true"},
      {}},
