@@ -978,6 +978,9 @@ public:
     static ZtPoint ScalePointByFactor(ZtPoint point, float factor);
     // The window's rectangle in stack coordinates while there is a window, else the rectangle.
     ZtRectangle GetWindowRect() const;
+    // The effective rectangle of a stack is its window's outer rectangle, frame and all, while it
+    // has a window; the plain one is the stored rectangle, the window's inside.
+    ZtRectangle GetRectangle(bool effective) const override;
     bool HasWindow() const { return m_window != nullptr; }
     // Takes a window made elsewhere: its geometry read from the screen (false when it cannot be)
     // becomes the rectangle, and the stack never destroys it.
