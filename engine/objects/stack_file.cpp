@@ -147,6 +147,14 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
     uint8_t end = 0xff;
     if (status == 0) status = ZtIOReadUInt8(&end, handle);
     if (status == 0 && end != 0) status = kZtIOStatusError;
+    // The end mark is the file's last byte. Bytes after it mean that the records said less than
+    // the file holds (a damaged length or block cut the stack short), so the stack read would be
+    // missing part of what was saved.
+    if (status == 0) {
+        uint8_t extra = 0;
+        uint64_t got = 0;
+        if (handle->Read(&extra, 1, got) && got != 0) status = kZtIOStatusError;
+    }
     g_ioStackFromMac = from_mac;
     if (status != 0) {
         bool empty = g_resultVariable == nullptr || ZtValueIsEmpty(g_resultVariable->GetValueRef());

@@ -168,6 +168,10 @@ TEST_F(LoadStackTest, FailuresSayWhy)
         {File("A", "PLYX8000", 7), "stack is corrupted, check for ~ backup file"},
         {File("A").substr(0, 20), "stack is corrupted, check for ~ backup file"},
         {std::string("PLYX8000\0\2\0\0\4", 13), "stack is corrupted, check for ~ backup file"},
+        // The end mark ends the file: whatever follows it (a record read short, the stack cut off
+        // by a damaged block) means the file does not hold what its records say.
+        {File("A") + std::string(1, '\0'), "stack is corrupted, check for ~ backup file"},
+        {File("A") + "trailing bytes", "stack is corrupted, check for ~ backup file"},
     };
     for (const auto& c : kCases) {
         ZtStack* stack = nullptr;
