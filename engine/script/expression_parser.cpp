@@ -48,7 +48,7 @@ enum : uint32_t
 // together is what is held to the bound. Parses nested in each other are bounded separately and
 // more tightly, since each level of them costs many frames.
 constexpr uint32_t kMaxExpressionWeight = 1000;
-constexpr uint32_t kMaxNestedParses = 256;
+constexpr uint32_t kMaxNestedParses = 128;
 
 class ExpressionParser;
 ExpressionParser* s_innermost = nullptr;

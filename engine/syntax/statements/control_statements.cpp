@@ -100,7 +100,7 @@ bool ParseBodyStatement(ZtScanner& scanner, ZtTokenClass token_class, uint32_t n
 
 // Blocks inside blocks are parsed, run and freed by recursion on the fibre's stack; a body nested
 // deeper than this fails to parse (with its block's error) instead of exhausting the stack.
-constexpr uint32_t kMaxNestedStatements = 256;
+constexpr uint32_t kMaxNestedStatements = 128;
 uint32_t s_statement_depth = 0;
 
 struct StatementDepth
