@@ -355,6 +355,16 @@ BOOL WINAPI DeleteFileW(LPCWSTR path)
     return TRUE;
 }
 
+BOOL WINAPI CreateHardLinkW(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTES security)
+{
+    (void)security;
+    std::string to, from;
+    if (!PathFromWide(link, to) || !PathFromWide(existing, from)) return FALSE;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : FailForPath(errno, from);
+    return TRUE;
+}
+
 BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
 {
     (void)security;
