@@ -64,7 +64,8 @@ bool ZtScrollbar::KeyDown(ZtStringRef text, uint32_t key)
     ZtNameRef message = nullptr;
     switch (key) {
     case kKeyHome:
-        value = 0, message = g_nameScrollbarBeginning;
+        // The start of the range, whichever way it runs.
+        value = m_start_value, message = g_nameScrollbarBeginning;
         break;
     case kKeyLeft:
     case kKeyUp:

@@ -453,7 +453,18 @@ void ZtCard::Close()
 uint32_t ZtCard::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from)
 {
     if (GetOpenCount() == 0) RefreshReferences();
-    uint32_t status = HandleSelf(type, name, parameters);
+    return PassOnFromCardStep(HandleSelf(type, name, parameters), type, name, parameters, pass_from);
+}
+
+uint32_t ZtCard::PassOnAfterOwnStep(uint32_t status, ZtHandlerType type, ZtNameRef name,
+                                    ZtParameter* parameters)
+{
+    return PassOnFromCardStep(status, type, name, parameters, this);
+}
+
+uint32_t ZtCard::PassOnFromCardStep(uint32_t status, ZtHandlerType type, ZtNameRef name,
+                                    ZtParameter* parameters, ZtObject* pass_from)
+{
     if (pass_from != nullptr && IsPassedOrNotHandled(status)) {
         std::vector<ZtGroup*> groups;
         CollectBackgrounds(m_refs, groups, true);

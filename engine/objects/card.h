@@ -85,9 +85,12 @@ public:
     void Close() override;
     // The card's own handlers; a message it passes (or does not handle) goes to each background on
     // it from the top down, other than `pass_from`, then to the stack.
-    bool HasStepsAroundOwnStep() const override { return true; }
+    // A closed card refreshes its references before its own step.
+    bool HasStepsAroundOwnStep() const override { return GetOpenCount() == 0; }
     uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
                     ZtObject* pass_from) override;
+    uint32_t PassOnAfterOwnStep(uint32_t status, ZtHandlerType type, ZtNameRef name,
+                                ZtParameter* parameters) override;
     // The open and close messages of backgrounds and groups when the stack goes from card to card.
     bool OpenBackgrounds(bool pre_open, ZtCard* previous);
     bool CloseBackgrounds(ZtCard* next);
@@ -292,6 +295,10 @@ public:
     static bool IsInLayer(const ZtControl* control, uint32_t layer);
 
 private:
+    // Handle after the card's own step ended in `status`: with `pass_from`, when it was passed or
+    // not handled, the backgrounds and the owner.
+    uint32_t PassOnFromCardStep(uint32_t status, ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
+                                ZtObject* pass_from);
     // The layer a reference by ordinal or name means when none is given.
     uint32_t DefaultLayer(uint32_t type, uint32_t layer, bool by_id) const;
     // The lookup by id: the stack's id cache first, then the objects in the layer.

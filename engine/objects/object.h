@@ -326,9 +326,11 @@ public:
     // One step of the path: the object's own script, then (with `pass_from`) the owner's step when
     // the status is passed or not handled.
     virtual uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from);
-    // Whether the object's Handle adds steps of its own around the object's own step (a card's
-    // backgrounds, a stack's window and externals, the dispatcher's libraries): every override of
-    // Handle that does answers true.
+    // Whether the object's Handle, asked now, adds steps of its own before the object's own step, or
+    // after it other than those of PassOnAfterOwnStep (a card's backgrounds, a stack's window and
+    // externals, the dispatcher's libraries): an override of Handle answers true unless it also
+    // overrides PassOnAfterOwnStep with what follows its own step, and then true whenever a step
+    // comes before it.
     virtual bool HasStepsAroundOwnStep() const { return false; }
     // Whether Handle(type, name, parameters, this) would start by running the handler of the
     // compiled script at once: no compile due, no behaviour, no step of an override before it.
@@ -336,6 +338,13 @@ public:
     {
         return m_handler_list != nullptr && m_handler_presence == 0 && m_owner != nullptr &&
                m_behavior_use == nullptr && !HasStepsAroundOwnStep();
+    }
+    // The walk on from the own step of Handle(type, name, parameters, this) that ended passed or
+    // not handled: the owner's step, or the steps of an override after its own step.
+    virtual uint32_t PassOnAfterOwnStep(uint32_t status, ZtHandlerType type, ZtNameRef name,
+                                        ZtParameter* parameters)
+    {
+        return PassOnFromOwnStep(status, type, name, parameters, this);
     }
     // What Handle(type, name, parameters, this) does when RunsOwnHandlerFirst() holds and the
     // compiled script's public handler for the name is `handler`: runs it and passes on from there.

@@ -445,6 +445,24 @@ uint32_t ZtStack::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parame
     } else {
         status = HandleSelf(type, name, parameters);
     }
+    return PassOnFromStackStep(status, type, name, parameters, pass_from);
+}
+
+bool ZtStack::HasStepsAroundOwnStep() const
+{
+    if (!IsOpen() && m_window == nullptr && !ZtStringIsEmpty(GetExternals())) return true;
+    return g_dynamicPath && g_dynamicCard != nullptr && g_dynamicCard->GetStack() == this;
+}
+
+uint32_t ZtStack::PassOnAfterOwnStep(uint32_t status, ZtHandlerType type, ZtNameRef name,
+                                     ZtParameter* parameters)
+{
+    return PassOnFromStackStep(status, type, name, parameters, this);
+}
+
+uint32_t ZtStack::PassOnFromStackStep(uint32_t status, ZtHandlerType type, ZtNameRef name,
+                                      ZtParameter* parameters, ZtObject* pass_from)
+{
     if (m_loaded_externals != nullptr &&
         (status == kZtExecStatusNotHandled || (status == kZtExecStatusPassed && pass_from != nullptr))) {
         uint32_t answer = m_loaded_externals->Handle(this, type, name, parameters);

@@ -227,10 +227,13 @@ void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text
     ZtChunkIterator* iterator =
         ZtChunkIteratorCreateForContext(context, text, ZtChunkType(uint32_t(kZtChunkTypeLine) + unit));
     if (iterator == nullptr) return;
-    // Words go into the text the variable holds when nothing else holds it (the usual case: the
-    // body reads the word and lets it go), instead of into a new copy each turn.
-    bool in_place = (unit == kZtChunkUnitWord || unit == kZtChunkUnitTrueWord) &&
-                    !variable->DesignatesElement() && !ZtStringIsMutable(text);
+    // Words and characters go into the text the variable holds when nothing else holds it (the
+    // usual case: the body reads or compares the unit and lets it go), instead of into a new copy
+    // each turn.
+    bool in_place =
+        (unit == kZtChunkUnitWord || unit == kZtChunkUnitTrueWord || unit == kZtChunkUnitCharacter ||
+         unit == kZtChunkUnitCodepoint || unit == kZtChunkUnitCodeunit) &&
+        !variable->DesignatesElement() && !ZtStringIsMutable(text);
     ZtRange last = {0, 0};
     bool stop = false;
     bool any = false;

@@ -69,6 +69,13 @@ inline ZtVariable* ZtVariableRef::GetWholeVariable(ZtExecContext& context)
     return ResolveQuickly(context);
 }
 
+inline ZtVariable* ZtVariableRef::GetWholeArgumentVariable(ZtExecContext& context)
+{
+    if (HasIndexes()) return nullptr;
+    if (!IsParameter()) return ResolveQuickly(context);
+    return m_handler != nullptr ? m_handler->GetWholeParameterVariable(m_index) : nullptr;
+}
+
 inline bool ZtVariableRef::StoreFastNumber(ZtExecContext& context, double number)
 {
     ZtVariable* variable = GetWholeVariable(context);

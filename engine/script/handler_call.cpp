@@ -140,6 +140,83 @@ uint32_t CallOwnHandler(ZtObject* object, ZtHandler* handler, ZtNameRef name, Zt
     return handled == kZtExecStatusExitHandler ? kZtExecStatusNormal : handled;
 }
 
+// The records of a call through a call site whose own records an enclosing call through it still
+// holds: a recursion through the arguments (f(a, f(b, c))) or through the handler. Each reads the
+// site's argument expression; the enclosing call's evaluated values stay as they were, so no
+// argument is evaluated twice.
+class ReentryRecords
+{
+public:
+    ReentryRecords() = default;
+    ~ReentryRecords()
+    {
+        delete m_heap;
+        ZtParameter* records = reinterpret_cast<ZtParameter*>(m_storage);
+        for (uint32_t i = 0; i < m_count; i++) {
+            // Each record goes by itself: the links are this list's, not ownership.
+            records[i].SetNext(nullptr);
+            records[i].~ZtParameter();
+        }
+    }
+    // Records standing for the chain from `site`, in order; null when memory runs out.
+    ZtParameter* Borrow(const ZtParameter* site)
+    {
+        uint32_t count = 0;
+        for (const ZtParameter* p = site; p != nullptr; p = p->GetNext())
+            count++;
+        ZtParameter* first = nullptr;
+        ZtParameter* last = nullptr;
+        for (const ZtParameter* p = site; p != nullptr; p = p->GetNext()) {
+            ZtParameter* record;
+            if (count <= kInline) {
+                record = new (m_storage + sizeof(ZtParameter) * m_count) ZtParameter;
+                m_count++;
+            } else {
+                // A long list is one chain of its own, which its first record owns.
+                record = new (std::nothrow) ZtParameter;
+                if (record == nullptr) return nullptr;
+                if (m_heap == nullptr) m_heap = record;
+            }
+            record->BorrowArgument(*p);
+            if (last != nullptr)
+                last->SetNext(record);
+            else
+                first = record;
+            last = record;
+        }
+        return first;
+    }
+
+private:
+    ReentryRecords(const ReentryRecords&) = delete;
+    ReentryRecords& operator=(const ReentryRecords&) = delete;
+
+    static constexpr uint32_t kInline = ZtHandler::kPlainParameterCount;
+    alignas(ZtParameter) unsigned char m_storage[sizeof(ZtParameter) * kInline];
+    uint32_t m_count = 0;
+    ZtParameter* m_heap = nullptr;
+};
+
+// Marks a call site's records as held by the call for as long as it runs.
+class SiteClaim
+{
+public:
+    explicit SiteClaim(ZtParameter* site) : m_site(site)
+    {
+        if (m_site != nullptr) m_site->SetInCall(true);
+    }
+    ~SiteClaim()
+    {
+        if (m_site != nullptr) m_site->SetInCall(false);
+    }
+
+private:
+    SiteClaim(const SiteClaim&) = delete;
+    SiteClaim& operator=(const SiteClaim&) = delete;
+
+    ZtParameter* m_site;
+};
+
 } // namespace
 
 void ZtHandlerCallNoteHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type,
@@ -181,6 +258,17 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
     }
     if (is_function) g_exitToTop = false;
 
+    ReentryRecords reentry;
+    bool reentered = parameters != nullptr && parameters->IsInCall();
+    if (reentered) {
+        parameters = reentry.Borrow(parameters);
+        if (parameters == nullptr) {
+            context.Throw(is_function ? 220 : 572);
+            return;
+        }
+    }
+    SiteClaim claim(reentered ? nullptr : parameters);
+
     uint32_t argument_count = 0;
     for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext(), argument_count++) {
         ZtExpression* argument = p->GetArgument();
@@ -188,8 +276,9 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
         // value.
         if (argument != nullptr && p->ArgumentIsVariable()) {
             // A whole variable, the most common argument, is bound as itself, with no container.
+            // A parameter of the running call bound as a whole is passed as its variable too.
             ZtVariable* whole = p->ArgumentIsPlainVariable()
-                                    ? static_cast<ZtVariableRef*>(argument)->GetWholeVariable(context)
+                                    ? static_cast<ZtVariableRef*>(argument)->GetWholeArgumentVariable(context)
                                     : argument->GetVariable(context);
             if (whole != nullptr) {
                 p->BindWholeVariable(whole);

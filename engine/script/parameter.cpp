@@ -113,7 +113,8 @@ uint32_t ZtParameter::ParseList(ZtScanner& scanner, ZtParameter*& x_list)
 
 void ZtParameter::SetArgument(ZtExpression* argument)
 {
-    delete m_argument;
+    if (!m_borrowed) delete m_argument;
+    m_borrowed = false;
     m_argument = argument;
     m_argument_kind = kArgumentValue;
     if (argument != nullptr && argument->GetRootVariableRef() == argument)
@@ -169,8 +170,9 @@ void ZtParameter::DeleteContainer()
 
 void ZtParameter::ReleaseContents()
 {
-    delete m_argument;
+    if (!m_borrowed) delete m_argument;
     m_argument = nullptr;
+    m_borrowed = false;
     m_argument_kind = kArgumentValue;
     DeleteContainer();
     ZtExecValueRelease(m_value);

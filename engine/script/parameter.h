@@ -54,6 +54,21 @@ public:
     // evaluation would (known once it is parsed).
     bool ArgumentEvaluatesToNumber() const { return m_argument_kind == kArgumentNumber; }
     bool ArgumentIsPlainVariable() const { return m_argument_kind == kArgumentPlainVariable; }
+    // Makes this empty record stand for `site`'s argument, at its position, without owning the
+    // expression: the record of a call that re-enters a call site whose own records an enclosing
+    // call still holds.
+    void BorrowArgument(const ZtParameter& site)
+    {
+        m_argument = site.m_argument;
+        m_argument_kind = site.m_argument_kind;
+        m_line = site.m_line;
+        m_column = site.m_column;
+        m_borrowed = true;
+    }
+    // Whether a call through the site owning this chain (its first record) is evaluating its
+    // arguments or running: set and cleared by that call.
+    bool IsInCall() const { return m_in_call; }
+    void SetInCall(bool in_call) { m_in_call = in_call; }
 
     // The value as a foundation value, borrowed (converted in place); null when none is set.
     ZtValueRef GetValue();
@@ -154,4 +169,7 @@ private:
         kArgumentDeferredVariable,
     };
     uint8_t m_argument_kind = kArgumentValue;
+    // The argument expression is another record's.
+    bool m_borrowed = false;
+    bool m_in_call = false;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/legacy_array.h"
+#include "engine/core/number_format.h"
 #include "engine/exec/exec_failure.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -156,6 +157,24 @@ bool ZtVariableRef::GatherKeys(ZtExecContext& context, ZtVariable*& r_variable, 
         // in place, without the copy an evaluation makes (the common a[k] of counting loops).
         if (index->GetRootVariableRef() == index) {
             ZtVariable* named = index->GetVariable(context);
+            // A number's key is its text in the number format, made on the stack: the name of a
+            // key that exists is found without a string, and the variable keeps its number.
+            double number;
+            ZtShortNumberText text;
+            if (named != nullptr && named->PeekNumber(number) &&
+                ZtUtilFormatRealShort(number, context.GetNumberFormatWidth(),
+                                      context.GetNumberFormatMaximum(), context.GetNumberFormatMinimum(),
+                                      text)) {
+                ZtNameRef key;
+                if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.chars),
+                                                 text.length, key)) {
+                    context.Throw(kErrorBadIndex);
+                } else if (!r_path.Append(key)) {
+                    ZtValueRelease(key);
+                    context.Throw(kErrorBadIndex);
+                }
+                continue;
+            }
             ZtValueRef held = named != nullptr ? named->GetValueRef() : nullptr;
             if (held != nullptr && ZtValueGetTypeCode(held) != kZtValueTypeCodeArray) {
                 ZtNameRef key;

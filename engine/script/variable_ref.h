@@ -133,6 +133,10 @@ public:
     ZtVariable* GetVariable(ZtExecContext& context) override;
     // GetVariable inline, for a caller that knows the reference is no deferred one (fast_operand.h).
     inline ZtVariable* GetWholeVariable(ZtExecContext& context);
+    // What a call argument of this reference is passed as when it is a variable as a whole: as
+    // GetWholeVariable, and for a parameter of the running call bound as a whole (a value of its
+    // own, or a whole variable by reference) that variable; else null (fast_operand.h).
+    inline ZtVariable* GetWholeArgumentVariable(ZtExecContext& context);
     ZtVariableRef* GetRootVariableRef() override { return this; }
 
     // The variable the reference resolves to in the running call (for a parameter, the variable of

@@ -138,6 +138,7 @@ bool AppendParagraph(ZtParagraph*& x_ring, ZtStringRef text, uint32_t from, uint
 
 bool ZtField::SetText(ZtCard* card, ZtStringRef text, bool paragraphs_at_blank_lines)
 {
+    SetState(kZtFieldStateTextEdited, false);
     // Each line a paragraph; with blank-line paragraphs only two line feeds end one, and single
     // line feeds inside become spaces.
     ZtParagraph* ring = nullptr;
@@ -249,6 +250,8 @@ bool ZtField::CopyText(ZtStringRef& r_text) const
 
 bool ZtField::ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text)
 {
+    // Text put in from outside the keyboard is no edit of the user's: no "closeField" follows it.
+    SetState(kZtFieldStateTextEdited, false);
     return EditRange(card_id, start, finish, text, nullptr, false);
 }
 
@@ -278,6 +281,7 @@ bool ZtFieldChunkFinishMark(ZtExecContext& context, ZtField* field, uint32_t car
 bool ZtField::SetParagraphsRange(ZtParagraph* ring, uint32_t card_id, uint32_t start, uint32_t finish,
                                  bool join_flag)
 {
+    SetState(kZtFieldStateTextEdited, false);
     if (start == kZtFieldWholeText && finish == kZtFieldWholeText) {
         if (ring == nullptr) return ImportText(kZtEmptyString, ring) && SetParagraphs(ring, card_id);
         return SetParagraphs(ring, card_id);

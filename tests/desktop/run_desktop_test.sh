@@ -6,9 +6,9 @@
 #   run_desktop_test.sh ENGINE MAKE_STACK PACK DRIVER TEST_FOLDER OUTPUT_FOLDER
 #
 # The folder holds stack.zts (the main stack's script; log.zts beside this file is appended, so
-# scripts log with `zlog`), optionally card.zts, and steps.sh. Reference pictures (NAME.png) sit
-# beside them; ZT_DESKTOP_UPDATE=1 writes them anew. On failure the step, the log and a screenshot
-# (OUTPUT_FOLDER/NAME-failure.png) are reported.
+# scripts log with `zlog`; $ZT_TEST_FOLDER names the folder), optionally card.zts, and steps.sh.
+# Reference pictures (NAME.png) sit beside them; ZT_DESKTOP_UPDATE=1 writes them anew. On
+# failure the step, the log and a screenshot (OUTPUT_FOLDER/NAME-failure.png) are reported.
 set -u
 engine=$1 make_stack=$2 pack=$3 driver=$4 folder=$5 output=$6
 here=$(cd "$(dirname "$0")" && pwd)
@@ -129,7 +129,7 @@ title=$name
 "$make_stack" "$work/main.stk" "$name" "$work/stack.zts" "${card[@]}" || exit 1
 "$pack" "$engine" "$work/project" --main-stack "$work/main.stk" || exit 1
 : >"$log"
-HOME="$work" ZT_LOG="$log" "$work/project" >"$work/out.txt" 2>"$work/err.txt" &
+HOME="$work" ZT_LOG="$log" ZT_TEST_FOLDER="$folder" "$work/project" >"$work/out.txt" 2>"$work/err.txt" &
 engine_pid=$!
 step "the stack window opens"
 "$driver" wait-window "$title" 20000 >/dev/null || fail "no window"

@@ -1,6 +1,10 @@
 -- Workloads of the arithmetic commands and the statistics functions, beside the shared peers.
 local w = arg[1]
 local function twice(v) return v * 2 end
+local function tak(x, y, z)
+  if y < x then return tak(tak(x - 1, y, z), tak(y - 1, z, x), tak(z - 1, x, y)) end
+  return z
+end
 if w == "addloop" then local s = 0; for i = 0, 4999999 do s = s + i end; print(s)
 elseif w == "numtext" then local s = 0.0
   for i = 0, 999999 do s = s + tonumber(tostring(i + 0.25)) end
@@ -34,4 +38,14 @@ elseif w == "sortlines" then local l = {}
   for line in string.gmatch(table.concat(l, "\n"), "[^\n]+") do n[#n + 1] = line; t[#t + 1] = line end
   table.sort(n, function(a, b) return tonumber(a) < tonumber(b) end); table.sort(t)
   print(table.concat({n[1], n[100000], n[200000], t[1], t[100000], t[200000]}, " "))
+elseif w == "chars" then
+  local f = io.open("corpus.txt", "rb"); local text = f:read("a"); f:close()
+  local n, vowels = 0, "aeiou"
+  for i = 1, #text do if vowels:find(text:sub(i, i), 1, true) then n = n + 1 end end
+  print(n)
+elseif w == "tak" then print(tak(18, 12, 6))
+elseif w == "intkeys" then local flags, n = {}, 0
+  for i = 1, 1000000 do flags[i] = true end
+  for i = 1, 1000000 do if flags[i] then n = n + 1 end end
+  print(n)
 end

@@ -1,6 +1,9 @@
 # Workloads of the arithmetic commands and the statistics functions, beside the shared peers.
 import sys
 def twice(v): return v * 2
+def tak(x, y, z):
+    if y < x: return tak(tak(x - 1, y, z), tak(y - 1, z, x), tak(z - 1, x, y))
+    return z
 def main(w):
     if w == "addloop":
         s = 0
@@ -50,4 +53,19 @@ def main(w):
         n = sorted(lines, key=float)
         t = sorted(lines)
         print(n[0], n[99999], n[199999], t[0], t[99999], t[199999])
+    elif w == "chars":
+        with open("corpus.txt") as f: text = f.read()
+        n = 0
+        for c in text:
+            if c in "aeiou": n += 1
+        print(n)
+    elif w == "tak":
+        print(tak(18, 12, 6))
+    elif w == "intkeys":
+        flags = {}
+        for i in range(1, 1000001): flags[i] = True
+        n = 0
+        for i in range(1, 1000001):
+            if flags[i]: n += 1
+        print(n)
 main(sys.argv[1])

@@ -25,7 +25,20 @@ proc main {w} {
                 set lines [split [join $l "\n"] "\n"]
                 set n [lsort -real $lines]; set t [lsort $lines]
                 puts "[lindex $n 0] [lindex $n 99999] [lindex $n 199999] [lindex $t 0] [lindex $t 99999] [lindex $t 199999]" }
+    chars { set f [open corpus.txt r]; set text [read $f]; close $f
+            set n 0
+            foreach c [split $text ""] { if {[string first $c aeiou] >= 0} { incr n } }
+            puts $n }
+    tak { puts [tak 18 12 6] }
+    intkeys { for {set i 1} {$i <= 1000000} {incr i} { set flags($i) 1 }
+              set n 0
+              for {set i 1} {$i <= 1000000} {incr i} { if {$flags($i)} { incr n } }
+              puts $n }
   }
 }
 proc keep {n} { incr ::total $n }
+proc tak {x y z} {
+  if {$y < $x} { return [tak [tak [expr {$x - 1}] $y $z] [tak [expr {$y - 1}] $z $x] [tak [expr {$z - 1}] $x $y]] }
+  return $z
+}
 main [lindex $argv 0]

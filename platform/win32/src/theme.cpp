@@ -129,7 +129,7 @@ void Colours(ThemeClass theme_class, int part, Look look, Rgb& r_face, Rgb& r_ed
         Face(FromBytes(225, 225, 225), FromBytes(173, 173, 173), r_face, r_edge);
         break;
     }
-    bool t_white = (theme_class == kEdit) || (theme_class == kCombobox && part != 6) ||
+    bool t_white = (theme_class == kEdit) ||
                    (theme_class == kTooltip) || (theme_class == kListview) ||
                    (theme_class == kButton && (part == 2 || part == 3)) ||
                    (theme_class == kMenu && part == 9);
@@ -253,7 +253,9 @@ void DrawPart(cairo_t* cr, ThemeClass theme_class, int part, int state, const RE
         static const int kDirections[] = {0, 0, 1, 3, 2};
         Arrow(cr, x, y, w, h, kDirections[part], t_mark);
     }
-    if (theme_class == kCombobox && part == 6) Arrow(cr, x, y, w, h, 1, t_mark);
+    // Combo boxes: part 6 is the face of an option menu, 5 the drop button at its right end, and
+    // 1 a combo box's drop button beside its field.
+    if (theme_class == kCombobox && (part == 1 || part == 5)) Arrow(cr, x, y, w, h, 1, t_mark);
 }
 
 HRESULT Draw(HTHEME theme, HDC hdc, int part, int state, const RECT* rect, const RECT* clip)

@@ -30,3 +30,10 @@ settle 0.6
 x click "$title" 60 30 1 2
 expect_log "mouseDoubleDown Go 1"
 expect_log "mouseDoubleUp Go 1"
+
+step "a click whose mouseDown handler is still waiting when the button is released"
+x move "$title" 200 200
+settle 0.6
+x click "$title" 60 85
+expect_log "mouseDown Slow 1"
+expect_log "mouseUp Slow 1"

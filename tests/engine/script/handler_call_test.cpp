@@ -94,6 +94,22 @@ const CallCase kCallCases[] = {
      1,
      {"70"},
      ""},
+    // Arguments of a line that a later argument runs again (a recursion through it) are each
+    // evaluated once per call: the deeper calls leave the enclosing call's values alone.
+    {"on t\nput 0 into $n\nget f(3)\nput it & \",\" & $n & cr after $log\nend t\nfunction f a\nif a <= 0 "
+     "then "
+     "return 0\nreturn f(g(a - 1), f(a - 1))\nend f\nfunction g x\nadd 1 to $n\nreturn x\nend g\n",
+     1,
+     {"0,7"},
+     ""},
+    {"on t\nput 0 into $n\nsub 2, \"top\"\nend t\non sub a, b\nput a & b & cr after $log\nif a > 0 then sub "
+     "g(a - "
+     "1), via(a - 1)\nend sub\nfunction via a\nsub a, \"in\"\nreturn \"up\"\nend via\nfunction g x\nadd 1 to "
+     "$n\n"
+     "return x\nend g\n",
+     1,
+     {"2top", "1in", "0in", "0up", "1up", "0in", "0up"},
+     ""},
     {"on t\nput 4 into v\nmid v\nput v & cr after $log\nend t\non mid @x\nchange x\nend mid\non change @y\n"
      "add 1 to y\nend change\n",
      1,
@@ -103,13 +119,17 @@ const CallCase kCallCases[] = {
     // declared leave one empty), a whole variable by reference, an element by reference, and the
     // five parameters a call binds through containers; a parameter or a reference parameter as the
     // counter of a loop.
-    {"on t\nput 3 into a[1]\nput 2 into v\nsub 4\nbyref v, a[1]\nfive 1, 2, 3, 4, 5\nput v & \",\" & a[1] & cr after "
-     "$log\nend t\non sub x, y\nput x * 2 & \",\" & y + 1 & cr after $log\nend sub\non byref @x, @y\nput x * y & cr "
-     "after $log\nadd 1 to x\nadd x to y\nend byref\non five a, b, c, d, e\nput a + e & cr after $log\nend five\n",
+    {"on t\nput 3 into a[1]\nput 2 into v\nsub 4\nbyref v, a[1]\nfive 1, 2, 3, 4, 5\nput v & \",\" & a[1] & "
+     "cr after "
+     "$log\nend t\non sub x, y\nput x * 2 & \",\" & y + 1 & cr after $log\nend sub\non byref @x, @y\nput x * "
+     "y & cr "
+     "after $log\nadd 1 to x\nadd x to y\nend byref\non five a, b, c, d, e\nput a + e & cr after $log\nend "
+     "five\n",
      1,
      {"8,1", "6", "6", "3,6"},
      ""},
-    {"on t\nput 0 into v\ncount 7, v\nput v & cr after $log\nend t\non count n, @m\nrepeat with n = 1 to 2\nput n & "
+    {"on t\nput 0 into v\ncount 7, v\nput v & cr after $log\nend t\non count n, @m\nrepeat with n = 1 to "
+     "2\nput n & "
      "cr after $log\nend repeat\nrepeat with m = 1 to 3\nend repeat\nend count\n",
      1,
      {"1", "2", "3"},
@@ -156,29 +176,35 @@ const CallCase kCallCases[] = {
      {},
      "379,2,1\n220,2,1\n219,2,1,twice\n465,2,1\n241,2,1,t"},
     // Computed numbers arrive as numbers; constants and variables as they were written or hold.
-    {"on t\nput 2 into v\nput \"1.50\" into w\nput same(007) & \",\" & same(\"1.50\") & \",\" & same(3 - 1) & \",\" & "
-     "same(v) & \",\" & same(w) & \",\" & same(v + 0.5) & cr after $log\nend t\nfunction same n\nreturn n\nend same\n",
+    {"on t\nput 2 into v\nput \"1.50\" into w\nput same(007) & \",\" & same(\"1.50\") & \",\" & same(3 - 1) "
+     "& \",\" & "
+     "same(v) & \",\" & same(w) & \",\" & same(v + 0.5) & cr after $log\nend t\nfunction same n\nreturn "
+     "n\nend same\n",
      1,
      {"007,1.50,2,2,1.50,2.5"},
      ""},
     // "the result" holding a number: a number shared by two variables changes in one of them only,
     // reads in the number format of where it is read, and gives way to a later text answer.
     {"on t\nsub 2\nput the result into a\nput a into b\nadd 1 to b\nsub 1.25\nput the result into c\nset the "
-     "numberFormat to \"0.000\"\nput c & \",\" & a & \",\" & b & cr after $log\nsub \"x\"\nput the result & cr after "
+     "numberFormat to \"0.000\"\nput c & \",\" & a & \",\" & b & cr after $log\nsub \"x\"\nput the result & "
+     "cr after "
      "$log\nend t\non sub p\nif p is \"x\" then return \"text\"\nreturn p * 2\nend sub\n",
      1,
      {"2.500,4.000,5.000", "text"},
      ""},
     // More arguments than declared, and fewer: the extra ones are still parameters; a call of more
     // than a few keeps them beyond its frame.
-    {"on t\nsub 1, 2, 3, 4, 5, 6\nsub 7\nend t\non sub a, b\nput a & \":\" & b & \":\" & the paramcount & \":\" & "
+    {"on t\nsub 1, 2, 3, 4, 5, 6\nsub 7\nend t\non sub a, b\nput a & \":\" & b & \":\" & the paramcount & "
+     "\":\" & "
      "param(6) & cr after $log\nend sub\n",
      1,
      {"1:2:6:6", "7::1:"},
      ""},
     // Every call has its own "it", and its own other locals.
-    {"on t\nput g(2) & \"/\" & f(2) & cr after $log\nend t\nfunction g n\nget n * 10\nif n > 0 then get g(n - 1) & "
-     "\",\" & it\nreturn it\nend g\nfunction f n\nput n into tMine\nget n\nif n > 0 then put f(n - 1) into tMine\n"
+    {"on t\nput g(2) & \"/\" & f(2) & cr after $log\nend t\nfunction g n\nget n * 10\nif n > 0 then get g(n "
+     "- 1) & "
+     "\",\" & it\nreturn it\nend g\nfunction f n\nput n into tMine\nget n\nif n > 0 then put f(n - 1) into "
+     "tMine\n"
      "return it & tMine\nend f\n",
      1,
      {"0,10,20/2100"},
@@ -194,7 +220,8 @@ const CallCase kCallCases[] = {
      ""},
     // A local first reached by a deeper call of the same handler is that call's own; the enclosing
     // call then makes its own on first use.
-    {"on t\nput f(1) & cr after $log\nend t\nfunction f n\nif n > 0 then put f(n - 1) into tInner\nget n & \"+\"\n"
+    {"on t\nput f(1) & cr after $log\nend t\nfunction f n\nif n > 0 then put f(n - 1) into tInner\nget n & "
+     "\"+\"\n"
      "return it & tInner\nend f\n",
      1,
      {"1+0+tInner"},
@@ -202,7 +229,8 @@ const CallCase kCallCases[] = {
     // Value parameters at the edge of the frame (four) and beyond it (five) are copies; a
     // reference parameter among value parameters still reaches the caller's variable; "the params"
     // and "param" read the bound values, a changed one included.
-    {"on t\nput 1 into v\nfour v, v + 1, \"007\", 4\nfive v, 2, 3, 4, 5\nmix v, v, 3\nput v & cr after $log\nend t\n"
+    {"on t\nput 1 into v\nfour v, v + 1, \"007\", 4\nfive v, 2, 3, 4, 5\nmix v, v, 3\nput v & cr after "
+     "$log\nend t\n"
      "on four a, b, c, d\nput 9 into a\nput the params & \"|\" & param(3) & cr after $log\nend four\n"
      "on five a, b, c, d, e\nadd 10 to e\nput a & e & param(5) & the paramcount & cr after $log\nend five\n"
      "on mix a, @b, c\nadd c to b\nput a & b & cr after $log\nend mix\n",
@@ -212,17 +240,22 @@ const CallCase kCallCases[] = {
     // An element reaches a reference parameter through its keys ("value" and "param" read it there
     // too) and a value parameter as a copy.
     {"on t\nput 5 into a[\"k\"]\nel a[\"k\"], a[\"k\"]\nval a[\"k\"]\nput a[\"k\"] & cr after $log\nend t\n"
-     "on el @p, q\nadd 1 to p\nput p & \":\" & q & \":\" & value(\"p\") & \":\" & param(1) & cr after $log\nend el\n"
+     "on el @p, q\nadd 1 to p\nput p & \":\" & q & \":\" & value(\"p\") & \":\" & param(1) & cr after "
+     "$log\nend el\n"
      "on val p\nadd 1 to p\nput p & value(\"p\") & cr after $log\nend val\n",
      1,
      {"6:5:6:6", "77", "6"},
      ""},
     // "dispatch" by a name held in a variable: the same statement follows the text as it changes;
     // a whole variable reaches a reference parameter; "it" tells what became of the message.
-    {"on t\nput \"ab\" into tName\nrepeat 2 times\ndispatch tName with 1\nput it & cr after $log\nput \"c\" after "
-     "tName\nend repeat\ndispatch \"nothere\"\nput it & cr after $log\nput 1 into v\ndispatch \"inc\" with v\nput it & "
-     "\":\" & v & cr after $log\ndispatch \"ps\"\nput it & cr after $log\nend t\non ab p\nput \"ab\" & p & cr after "
-     "$log\nend ab\non abc p\nput \"abc\" & p & cr after $log\nend abc\non inc @p\nadd 1 to p\nend inc\non ps\npass "
+    {"on t\nput \"ab\" into tName\nrepeat 2 times\ndispatch tName with 1\nput it & cr after $log\nput \"c\" "
+     "after "
+     "tName\nend repeat\ndispatch \"nothere\"\nput it & cr after $log\nput 1 into v\ndispatch \"inc\" with "
+     "v\nput it & "
+     "\":\" & v & cr after $log\ndispatch \"ps\"\nput it & cr after $log\nend t\non ab p\nput \"ab\" & p & "
+     "cr after "
+     "$log\nend ab\non abc p\nput \"abc\" & p & cr after $log\nend abc\non inc @p\nadd 1 to p\nend inc\non "
+     "ps\npass "
      "ps\nend ps\n",
      1,
      {"ab1", "handled", "abc1", "handled", "unhandled", "handled:2", "passed"},
@@ -235,16 +268,20 @@ const CallCase kCallCases[] = {
     // Operands of arithmetic and comparisons read straight as numbers: a reference parameter bound
     // to an element reads through its keys, a parameter holding text reads as the text, calls run
     // once each, left first, and a literal reads as octal only while octal reading is on.
-    {"on t\nput 1 into a[\"k\"]\nput \"1.50\" into w\nput addUp(a[\"k\"], w) & cr after $log\nput lg(1) + lg(2) & cr "
-     "after $log\nput oct(010) & cr after $log\nend t\nfunction addUp @p, q\nif p < q then return p + q + 010\nreturn "
+    {"on t\nput 1 into a[\"k\"]\nput \"1.50\" into w\nput addUp(a[\"k\"], w) & cr after $log\nput lg(1) + "
+     "lg(2) & cr "
+     "after $log\nput oct(010) & cr after $log\nend t\nfunction addUp @p, q\nif p < q then return p + q + "
+     "010\nreturn "
      "0\nend addUp\nfunction lg n\nput n & cr after $log\nreturn n * 10\nend lg\nfunction oct n\nput empty "
-     "into tOut\nrepeat with i = 1 to 2\nif i = 2 then set the convertOctals to true\nput i + 010 & \",\" after "
+     "into tOut\nrepeat with i = 1 to 2\nif i = 2 then set the convertOctals to true\nput i + 010 & \",\" "
+     "after "
      "tOut\nend repeat\nreturn tOut && (n < 011)\nend oct\n",
      1,
      {"12.5", "1", "2", "30", "11,10, true"},
      ""},
     // An object with a handler the engine looks for (idle) compiles on the way as before.
-    {"on t\nput twice(4) & cr after $log\nend t\nfunction twice n\nreturn n * 2\nend twice\non idle\nend idle\n",
+    {"on t\nput twice(4) & cr after $log\nend t\nfunction twice n\nreturn n * 2\nend twice\non idle\nend "
+     "idle\n",
      1,
      {"8"},
      ""},
