@@ -19,6 +19,9 @@
 //   zt_xdriver shot TITLE FILE.png | shot-root FILE.png
 //   zt_xdriver compare FILE.png REFERENCE.png TOL  fails when any channel differs by more than TOL
 //   zt_xdriver windows                             lists the titled top-level windows
+//   zt_xdriver wait-popup TITLE [TIMEOUT_MS]       prints "X Y WIDTH HEIGHT" of the topmost popup
+//                                                  (override-redirect) window, relative to TITLE
+//   zt_xdriver wait-no-popup [TIMEOUT_MS]
 //
 // Coordinates given with a TITLE are relative to that window's top-left corner. A window is
 // looked for by its title (an edited stack's " *" after it allowed) among the root's children and
@@ -138,6 +141,30 @@ Found WaitWindow(const std::string& title, int timeout_ms)
         if (Now() > deadline) Fail("no window titled \"" + title + "\"");
         Pause(20);
     }
+}
+
+// The topmost viewable override-redirect window of the root larger than a few pixels (the host
+// keeps a tiny hidden one), as menus and tips are.
+bool FindPopup(Found& found)
+{
+    Window root, up, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(g_display, DefaultRootWindow(g_display), &root, &up, &children, &count)) return false;
+    bool hit = false;
+    for (unsigned i = count; i-- > 0 && !hit;) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(g_display, children[i], &attributes)) continue;
+        if (attributes.map_state != IsViewable || !attributes.override_redirect) continue;
+        if (attributes.width <= 8 && attributes.height <= 8) continue;
+        found.window = children[i];
+        found.x = attributes.x;
+        found.y = attributes.y;
+        found.width = unsigned(attributes.width);
+        found.height = unsigned(attributes.height);
+        hit = true;
+    }
+    if (children != nullptr) XFree(children);
+    return hit;
 }
 
 void MoveRoot(int x, int y)
@@ -373,6 +400,23 @@ int main(int argc, char** argv)
             Found found;
             if (!Search(DefaultRootWindow(g_display), argv[2], 1, found)) break;
             if (Now() > deadline) Fail(std::string("window still there: ") + argv[2]);
+            Pause(20);
+        }
+    } else if (command == "wait-popup") {
+        need(1);
+        const Found window = WaitWindow(argv[2], 5000);
+        const long deadline = Now() + (argc > 3 ? Number(argv[3]) : 3000);
+        Found popup;
+        while (!FindPopup(popup)) {
+            if (Now() > deadline) Fail("no popup window");
+            Pause(20);
+        }
+        std::printf("%d %d %u %u\n", popup.x - window.x, popup.y - window.y, popup.width, popup.height);
+    } else if (command == "wait-no-popup") {
+        const long deadline = Now() + (argc > 2 ? Number(argv[2]) : 3000);
+        Found popup;
+        while (FindPopup(popup)) {
+            if (Now() > deadline) Fail("a popup window is still open");
             Pause(20);
         }
     } else if (command == "windows") {
