@@ -74,6 +74,8 @@ enum : uint32_t
     kZtThemeWidgetSlider = 49,
 };
 
+struct ZtWidgetInfo;
+
 class ZtScrollbar : public ZtControl
 {
 public:
@@ -222,6 +224,11 @@ private:
     void JumpToPointer();
     void DragTo(int32_t x, int32_t y);
     void FillThemeValues() const;
+    // The state bits of the theme record.
+    uint32_t ThemeState() const;
+    // The native theme's record for the scrollbar at `position`: false when no theme in use
+    // draws the scrollbar's widget kind.
+    bool NativeWidget(double position, ZtWidgetInfo& r_widget) const;
     void DrawTrackAndArrows(ZtDrawingContext* context, ZtRectangle inner, bool classic);
     void DrawBorder(ZtDrawingContext* context, bool classic);
 

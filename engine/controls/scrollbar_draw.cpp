@@ -58,6 +58,13 @@ void Line(ZtDrawingContext* context, int32_t x1, int32_t y1, int32_t x2, int32_t
 ZtRectangle ZtScrollbar::GetThumbRect(double v) const
 {
     ZtRectangle c = GetRect();
+    ZtWidgetInfo widget{};
+    if (NativeWidget(v, widget)) {
+        widget.part = kZtWidgetPartThumb;
+        ZtRectangle thumb{0, 0, 0, 0};
+        g_theme->GetWidgetRect(widget, 10, c, thumb);
+        return thumb;
+    }
     ZtRectangle r = c;
     uint32_t flags = GetFlags();
     bool horizontal = c.width > c.height;
@@ -172,9 +179,8 @@ void ZtScrollbar::FillThemeValues() const
                               m_thumb_size,  m_page_increment, m_line_increment};
 }
 
-void ZtScrollbar::GetThemeInfo(ZtThemeDrawInfo& r_info)
+uint32_t ZtScrollbar::ThemeState() const
 {
-    ZtControl::GetThemeInfo(r_info);
     bool inactive = IsInactive();
     uint32_t state = GetState();
     uint32_t theme_state = inactive ? 1 : 0;
@@ -184,11 +190,32 @@ void ZtScrollbar::GetThemeInfo(ZtThemeDrawInfo& r_info)
     if ((state & 0x40) != 0) theme_state += 4;
     if (GetThemePart() != 0) theme_state |= 0x10;
     if (m_hot_part != 0 && !selected) theme_state |= 0x40;
-    r_info.state = theme_state;
+    return theme_state;
+}
+
+void ZtScrollbar::GetThemeInfo(ZtThemeDrawInfo& r_info)
+{
+    ZtControl::GetThemeInfo(r_info);
+    r_info.state = ThemeState();
     r_info.attributes = 0;
     if ((GetFlags() & kZtScrollbarFlagShowValue) != 0) r_info.attributes |= 0x2000;
     if (GetRect().width < GetRect().height) r_info.attributes |= 0x4000;
     FillThemeValues();
+}
+
+bool ZtScrollbar::NativeWidget(double position, ZtWidgetInfo& r_widget) const
+{
+    const uint32_t kind = GetThemeWidget();
+    if (g_theme == nullptr || !g_theme->IsLoaded() || !g_theme->IsSupported(kind)) return false;
+    r_widget = ZtWidgetInfo{};
+    r_widget.type = kind;
+    r_widget.state = ThemeState();
+    if ((GetFlags() & kZtScrollbarFlagShowValue) != 0) r_widget.attributes |= 0x2000;
+    if (GetRect().width < GetRect().height) r_widget.attributes |= kZtWidgetAttributeVertical;
+    r_widget.part = GetThemePart();
+    r_widget.data_kind = kZtWidgetDataRange;
+    r_widget.range = {m_start_value, position, m_end_value, m_thumb_size};
+    return true;
 }
 
 // ---- Drawing.
@@ -209,6 +236,14 @@ void ZtScrollbar::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolat
         } else {
             context->Begin(false);
         }
+    }
+    // A theme in use draws the whole scrollbar; only the value label is the engine's.
+    ZtWidgetInfo widget{};
+    if (NativeWidget(m_thumb_position, widget)) {
+        g_theme->DrawWidget(context, widget, c);
+        if ((GetFlags() & kZtScrollbarFlagShowValue) != 0) DrawValue(context, GetThumbRect(m_thumb_position));
+        if (!isolated) context->End();
+        return;
     }
     bool classic = Classic();
     bool inactive = IsInactive();

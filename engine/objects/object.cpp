@@ -297,8 +297,8 @@ void ZtObject::Open()
         ZtStack* stack = GetStack();
         if (stack != nullptr) m_id = stack->NewId();
     }
-    // The font is computed when it is first asked for (GetFontCopy), not here: most objects never
-    // draw text of their own.
+    // Drawing reads the font of an open object as it stands, so it is there from the first open.
+    ComputeFont(false);
     ResolvePatternImages();
 }
 

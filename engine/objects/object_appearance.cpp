@@ -20,7 +20,9 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/properties/property_table.h"
 #include "engine/platform/windows/platform_font.h"
+#include "engine/platform/windows/theme.h"
 #include "engine/script/keyword_tables.h"
 
 ZtColor g_controlDrawingColors[7] = {
@@ -277,9 +279,27 @@ bool ZtObject::GetColorOrPattern(uint32_t slot, bool inverse, bool use_theme, Zt
     if (owner != nullptr)
         return owner->GetColorOrPattern(slot, inverse, use_theme, r_color, r_pattern, r_origin, depth + 1,
                                         asking, selected);
-    // At the top of the chain the native theme would answer first; without it the fixed defaults.
+    // At the top of the chain the native theme answers first; without it the fixed defaults.
+    if (use_theme && ThemeColor(slot, selected, asking, r_color)) return true;
     r_color = DefaultColor(base, inverse, asking);
     return true;
+}
+
+bool ZtObject::ThemeColor(uint32_t slot, bool selected, const ZtObject* asking, ZtColor& r_color)
+{
+    // Only the slots that drawing derives (selection bands and selected text) take the theme's
+    // colours: the base slots keep the engine's defaults, since a bordered field fills its
+    // background with the plain hilite slot and would otherwise take the selection's colour.
+    if (g_theme == nullptr || !g_theme->IsLoaded() || asking == nullptr || slot < 8) return false;
+    // The colour property each derived slot asks the theme for; the selected-text slots ask for
+    // the text colour in the selected state.
+    static const uint32_t kProperties[] = {237, 238, 237, 237, 239, 237, 237};
+    if (slot - 8 >= sizeof kProperties / sizeof kProperties[0]) return false;
+    ZtThemePropertyMapping mapping{};
+    if (!asking->MapThemeProperty(kProperties[slot - 8], mapping) || mapping.kind != kZtThemePropertyKindColor)
+        return false;
+    if (selected || slot == 10 || slot == 11 || slot == 14) mapping.state |= kZtThemeStateHighlight;
+    return ZtWindowsThemeMapWidget(mapping.theme_class, mapping.part, mapping.state, mapping.property, r_color);
 }
 
 void ZtObject::SetForeground(ZtDrawingContext* context, uint32_t slot, bool selected, bool inverse,

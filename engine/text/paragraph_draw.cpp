@@ -71,6 +71,8 @@ constexpr uint8_t kFlaggedDashes[2] = {3, 2};
 // background colour (text inverted on the hilite) otherwise.
 constexpr uint32_t kZtColorSlotSelectedText = 10;
 constexpr uint32_t kZtColorSlotInverseText = 11;
+// The derived hilite slot that selection bands are filled with.
+constexpr uint32_t kZtColorSlotSelectionBand = 12;
 
 } // namespace
 
@@ -342,7 +344,7 @@ void ZtParagraph::DrawLineSelection(ZtDrawingContext* context, ZtLine* line, int
         band_height += GetTopSpacing();
     }
     if (last_line && to_right) band_height += GetBottomSpacing();
-    m_owner->SetForeground(context, kZtColorSlotHilite, false, false);
+    m_owner->SetForeground(context, kZtColorSlotSelectionBand, false, false);
     if (right > left) context->FillRect(Rect(left, band_top, right - left, band_height), false);
     m_owner->SetForeground(context, kZtColorSlotFore, false, false);
     if (right > left) m_owner->DrawHiliteBorder(context, Rect(left, band_top, right - left, band_height));

@@ -1,5 +1,5 @@
 // The host's visual styles: a plain flat look drawn with Cairo. Faces are light grey with a darker
-// one-pixel outline and slightly rounded corners; hot parts turn pale blue, pressed ones a deeper
+// one-pixel outline and slightly rounded corners (text frames: white, square, two pixels deep); hot parts turn pale blue, pressed ones a deeper
 // blue, disabled ones flat grey. Check boxes, radio buttons, arrows and progress fills get their
 // marks. Part sizes are those the standard controls are laid out with.
 
@@ -223,6 +223,20 @@ void DrawPart(cairo_t* cr, ThemeClass theme_class, int part, int state, const RE
             cairo_set_line_width(cr, 1.6);
             cairo_stroke(cr);
         }
+        return;
+    }
+
+    // Text frames are two pixels deep, square, with the edge colour on both rings: a control that
+    // clips its frame to the inside of the outer ring still shows a border.
+    if (theme_class == kEdit) {
+        cairo_rectangle(cr, x, y, w, h);
+        SetSource(cr, t_face);
+        cairo_fill(cr);
+        SetSource(cr, t_edge);
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+        if (w > 2 && h > 2) cairo_rectangle(cr, x + 1.5, y + 1.5, w - 3, h - 3);
+        cairo_stroke(cr);
         return;
     }
 

@@ -179,8 +179,11 @@ TEST_F(StackEffectsTest, WindowMovesSyncAndDefer)
     m_stack.SetViewRect(ZtRectangle{10, 10, 60, 45});
     EXPECT_TRUE(m_stack.IsWindowDeferred());
     EXPECT_TRUE(m_stack.m_window_moves.empty());
-    EXPECT_NE(g_pendingActions & kZtPendingActionUpdateScreen, 0u);
+    // The update is asked for, and runs once the lock ends.
+    EXPECT_TRUE(ZtRedrawUpdatesPending());
+    EXPECT_EQ(g_pendingActions & kZtPendingActionUpdateScreen, 0u);
     ZtRedrawUnlockScreen();
+    EXPECT_NE(g_pendingActions & kZtPendingActionUpdateScreen, 0u);
     m_stack.ApplyPendingUpdates();
     EXPECT_FALSE(m_stack.IsWindowDeferred());
     ASSERT_EQ(m_stack.m_window_moves.size(), 1u);
