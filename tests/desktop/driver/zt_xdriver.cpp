@@ -22,6 +22,9 @@
 //   zt_xdriver wait-popup TITLE [TIMEOUT_MS]       prints "X Y WIDTH HEIGHT" of the topmost popup
 //                                                  (override-redirect) window, relative to TITLE
 //   zt_xdriver wait-no-popup [TIMEOUT_MS]
+//   zt_xdriver resize TITLE WIDTH HEIGHT           as a window manager resizes a window
+//   zt_xdriver close TITLE                         the window manager's close (WM_DELETE_WINDOW)
+//   zt_xdriver cursor TITLE X Y                    prints the name of the cursor shown there
 //
 // Coordinates given with a TITLE are relative to that window's top-left corner. A window is
 // looked for by its title (an edited stack's " *" after it allowed) among the root's children and
@@ -419,6 +422,23 @@ int main(int argc, char** argv)
             if (Now() > deadline) Fail("a popup window is still open");
             Pause(20);
         }
+    } else if (command == "resize") {
+        need(3);
+        const Found found = WaitWindow(argv[2], 5000);
+        XResizeWindow(g_display, found.window, unsigned(Number(argv[3])), unsigned(Number(argv[4])));
+        XSync(g_display, False);
+    } else if (command == "close") {
+        need(1);
+        const Found found = WaitWindow(argv[2], 5000);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = found.window;
+        event.xclient.message_type = XInternAtom(g_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(g_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(g_display, found.window, False, NoEventMask, &event);
+        XSync(g_display, False);
     } else if (command == "windows") {
         Window root, up, *children = nullptr;
         unsigned count = 0;
