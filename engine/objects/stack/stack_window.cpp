@@ -617,7 +617,8 @@ void ZtStack::RunModalLoop()
         ZtEngineResetTransientSettings(false);
         if (ZtRedrawUpdatesPending()) ZtEngineRunPendingUpdates();
         ZtEngineDeliverSignals();
-        g_screen->Wait(10.0, true, false);
+        // Each handled event ends the wait, so the loop sees at once that the dialog closed.
+        g_screen->Wait(10.0, true, true);
     }
     ZtDeletionPoolPop(true);
     m_window_mode = 0;
