@@ -520,8 +520,9 @@ void ZtWindowsTheme::SliderRects(const ZtWidgetInfo& widget, const ZtRectangle& 
 void ZtWindowsTheme::GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, const ZtRectangle& rect,
                                    ZtRectangle& r_rect)
 {
-    if (kind == 10 || (kind == 9 && widget.type == 11 && widget.part == 8)) {
-        if (widget.type != 9 && widget.type != 11) return;
+    // The combo box's areas; a bar's parts asked with the same kind are laid out below.
+    if ((kind == 10 && (widget.type == 9 || widget.type == 11)) ||
+        (kind == 9 && widget.type == 11 && widget.part == 8)) {
         int32_t t_side = int32_t(rect.height) - 2;
         ZtRectangle t_button = Rect(rect.x + int32_t(rect.width) - 1 - t_side, rect.y + 1, t_side, t_side);
         if (widget.part == 8)
