@@ -24,7 +24,8 @@
 //   zt_xdriver wait-no-popup [TIMEOUT_MS]
 //   zt_xdriver resize TITLE WIDTH HEIGHT           as a window manager resizes a window
 //   zt_xdriver close TITLE                         the window manager's close (WM_DELETE_WINDOW)
-//   zt_xdriver cursor TITLE X Y                    prints the name of the cursor shown there
+//   zt_xdriver cursor TITLE X Y                    moves the pointer there and prints the shown
+//                                                  cursor's "WIDTHxHEIGHT+HOTX+HOTY CHECKSUM"
 //
 // Coordinates given with a TITLE are relative to that window's top-left corner. A window is
 // looked for by its title (an edited stack's " *" after it allowed) among the root's children and
@@ -34,6 +35,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 #include <png.h>
 
@@ -439,6 +441,19 @@ int main(int argc, char** argv)
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(g_display, found.window, False, NoEventMask, &event);
         XSync(g_display, False);
+    } else if (command == "cursor") {
+        need(3);
+        int x, y;
+        window_point(2, x, y);
+        MoveRoot(x, y);
+        Pause(100);
+        XFixesCursorImage* image = XFixesGetCursorImage(g_display);
+        if (image == nullptr) Fail("no cursor image (XFixes)");
+        unsigned long sum = 0;
+        for (size_t i = 0; i < size_t(image->width) * image->height; ++i)
+            sum = sum * 31 + (image->pixels[i] & 0xFFFFFFFF);
+        std::printf("%ux%u+%u+%u %08lx\n", image->width, image->height, image->xhot, image->yhot, sum & 0xFFFFFFFF);
+        XFree(image);
     } else if (command == "windows") {
         Window root, up, *children = nullptr;
         unsigned count = 0;
