@@ -452,7 +452,8 @@ int main(int argc, char** argv)
         unsigned long sum = 0;
         for (size_t i = 0; i < size_t(image->width) * image->height; ++i)
             sum = sum * 31 + (image->pixels[i] & 0xFFFFFFFF);
-        std::printf("%ux%u+%u+%u %08lx\n", image->width, image->height, image->xhot, image->yhot, sum & 0xFFFFFFFF);
+        std::printf("%ux%u+%u+%u %08lx\n", image->width, image->height, image->xhot, image->yhot,
+                    sum & 0xFFFFFFFF);
         XFree(image);
     } else if (command == "windows") {
         Window root, up, *children = nullptr;
