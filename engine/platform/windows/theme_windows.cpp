@@ -643,7 +643,10 @@ bool ZtWindowsTheme::DrawWidget(ZtDrawingContext* context, const ZtWidgetInfo& w
         t_button.part = 7;
         ZtRectangle t_content = rect, t_arrow = rect;
         GetWidgetRect(t_field, 9, rect, t_content);
-        GetWidgetRect(t_button, 10, rect, t_arrow);
+        // The drop button's square is the combo box's own part 7.
+        ZtWidgetInfo t_drop = widget;
+        t_drop.part = 7;
+        GetWidgetRect(t_drop, 10, rect, t_arrow);
         RecordWidget(context, t_field, t_content, nullptr);
         return RecordWidget(context, t_button, t_arrow, nullptr);
     }
