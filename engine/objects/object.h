@@ -1102,8 +1102,8 @@ public:
     uint8_t GetEffectiveTheme() const;
     // The native theme's source of an inheritable colour or text property; false for the others.
     bool MapThemeProperty(uint32_t property, ZtThemePropertyMapping& r_mapping) const;
-    // The native theme's colour for a derived colour slot (8 and up) as `asking` shows it: false
-    // without a theme in use or an answer for it.
+    // The native theme's colour for a colour slot as `asking` shows it: false without a theme in
+    // use or an answer for it, and for the back and hilite slots.
     static bool ThemeColor(uint32_t slot, bool selected, const ZtObject* asking, ZtColor& r_color);
 
     // ---- Property arrays and custom properties (properties/object_property_arrays.cpp).

@@ -287,16 +287,19 @@ bool ZtObject::GetColorOrPattern(uint32_t slot, bool inverse, bool use_theme, Zt
 
 bool ZtObject::ThemeColor(uint32_t slot, bool selected, const ZtObject* asking, ZtColor& r_color)
 {
-    // Only the slots that drawing derives (selection bands and selected text) take the theme's
-    // colours: the base slots keep the engine's defaults, since a bordered field fills its
-    // background with the plain hilite slot and would otherwise take the selection's colour.
-    if (g_theme == nullptr || !g_theme->IsLoaded() || asking == nullptr || slot < 8) return false;
-    // The colour property each derived slot asks the theme for; the selected-text slots ask for
-    // the text colour in the selected state.
-    static const uint32_t kProperties[] = {237, 238, 237, 237, 239, 237, 237};
-    if (slot - 8 >= sizeof kProperties / sizeof kProperties[0]) return false;
+    // The back and hilite slots keep the engine's defaults: a bordered field fills its background
+    // with the plain hilite slot, which would otherwise take the selection's colour, and cards would
+    // take the button face. Selection bands and selected text use the derived slots.
+    if (g_theme == nullptr || !g_theme->IsLoaded() || asking == nullptr || slot == kZtColorSlotBack ||
+        slot == kZtColorSlotHilite)
+        return false;
+    // The colour property each slot asks the theme for; the selected-text slots ask for the text
+    // colour in the selected state.
+    static const uint32_t kProperties[] = {237, 238, 239, 240, 241, 242, 243, 244,
+                                           237, 238, 237, 237, 239, 237, 237};
+    if (slot >= sizeof kProperties / sizeof kProperties[0]) return false;
     ZtThemePropertyMapping mapping{};
-    if (!asking->MapThemeProperty(kProperties[slot - 8], mapping) || mapping.kind != kZtThemePropertyKindColor)
+    if (!asking->MapThemeProperty(kProperties[slot], mapping) || mapping.kind != kZtThemePropertyKindColor)
         return false;
     if (selected || slot == 10 || slot == 11 || slot == 14) mapping.state |= kZtThemeStateHighlight;
     return ZtWindowsThemeMapWidget(mapping.theme_class, mapping.part, mapping.state, mapping.property, r_color);

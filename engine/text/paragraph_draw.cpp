@@ -423,6 +423,8 @@ void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t
     int32_t width = int32_t(GetWidth());
     ZtRectangle border, content;
     GetBoxes(x, y, wrap_width, width, height, border, content);
+    // The text stays where the layout put it when a list's box reaches over the margins.
+    const int32_t text_x = content.x, text_width = content.width;
     if ((field->GetFlags() & kZtFieldFlagListBehavior) != 0) {
         // A list's lines reach over the field's margins.
         int32_t shift = field->GetBorderWidth() - field->GetLeftMargin() - 2;
@@ -448,7 +450,7 @@ void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t
                                   : int32_t(std::ceil(line->GetHeight()));
         if (top >= Bottom(clip)) break;
         if (top + line_height > clip.y) {
-            int32_t line_x = content.x + GetLineOffset(content.width, line);
+            int32_t line_x = text_x + GetLineOffset(text_width, line);
             float ascent = fixed_ascent + fixed_descent != 0 ? float(fixed_ascent) : line->GetAscent();
             int32_t baseline = int32_t(std::ceil(float(top) + ascent - 1));
             if (HasSelection())

@@ -1,15 +1,20 @@
 // Replays a fuzz target's seed corpus as an ordinary test: every file in the folders (or the files)
-// named on the command line is fed once to the target, so a regression in a reader shows up in every run.
+// named on the command line after the target's name is fed once to the target, so a regression in a
+// reader shows up in every run.
+//
+//   zt_fuzz_replay TARGET CORPUS...
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "tests/support/fuzz_replay.h"
+
+static const ZtFuzzTarget* s_target = nullptr;
 
 static bool ReplayFile(const std::filesystem::path& path)
 {
@@ -19,17 +24,22 @@ static bool ReplayFile(const std::filesystem::path& path)
         return false;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    s_target->run(bytes.data(), bytes.size());
     return true;
 }
 
 int main(int argc, char** argv)
 {
-    if (LLVMFuzzerInitialize != nullptr)
-        LLVMFuzzerInitialize(&argc, &argv);
+    for (const ZtFuzzTarget* target = kZtFuzzTargets; argc > 1 && target->name != nullptr; ++target)
+        if (std::string_view(target->name) == argv[1]) s_target = target;
+    if (s_target == nullptr) {
+        std::fprintf(stderr, "usage: %s TARGET CORPUS... (an unknown or missing target)\n", argv[0]);
+        return 1;
+    }
+    if (s_target->initialize != nullptr) s_target->initialize(&argc, &argv);
     size_t count = 0;
     bool ok = true;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         std::filesystem::path root(argv[i]);
         if (std::filesystem::is_directory(root)) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {

@@ -293,7 +293,6 @@ LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             ReleaseCapture();
             s_capture = nullptr;
         }
-        g_buttonState &= uint16_t(~(1u << (button - 1)));
         s_captured_button = 0;
     } else {
         if (context.live && !grabbed) {
@@ -301,10 +300,16 @@ LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             s_capture = window;
             s_captured_button = button;
         }
-        g_buttonState |= uint16_t(1u << (button - 1));
         if (double_click) s_double_pending = true;
     }
+    // The record of the buttons held changes when the message is handled, not when a wait that
+    // does not dispatch parks it: a release that comes while the press's handlers run (and look at
+    // the mouse) still reaches the control as its release, with its mouseUp.
     if (Park(window, message, wparam, lparam, 0)) return 0;
+    if (release)
+        g_buttonState &= uint16_t(~(1u << (button - 1)));
+    else
+        g_buttonState |= uint16_t(1u << (button - 1));
     if (Blocked(window)) return 0;
     if (g_dispatcher == nullptr || g_windowsScreen == nullptr) {
         InputHandled();
