@@ -17,7 +17,6 @@ x down 1
 settle 0.3
 popup_at
 ((px == 0 && py == 22)) || fail "the File menu is at $px,$py"
-x move "$title" 30 40
 x move "$title" $((px + 20)) $((py + 2 + 22 + 11))
 settle 0.2
 x up 1
