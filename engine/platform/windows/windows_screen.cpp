@@ -270,16 +270,19 @@ void ZtWindowsScreen::OpenWindow(ZtWindowRef window, bool no_activate)
     HWND handle = WindowOf(window);
     if (handle == nullptr) return;
     int command = SW_SHOW;
+    ZtStack* stack = g_dispatcher != nullptr ? g_dispatcher->FindStackByWindow(window) : nullptr;
     if (no_activate) {
         command = SW_SHOWNA;
     } else {
-        ZtStack* stack = g_dispatcher != nullptr ? g_dispatcher->FindStackByWindow(window) : nullptr;
         if (stack != nullptr && (stack->GetState() & kZtStackStateIconic) != 0)
             command = SW_SHOWMINIMIZED;
         else if (IsIconic(handle))
             command = SW_RESTORE;
     }
     ShowWindow(handle, command);
+    // A modal dialog or a sheet on the screen blocks the windows below it.
+    const uint32_t mode = stack != nullptr ? stack->GetMode() : 0;
+    if ((mode == 5 || mode == 6) && g_openStacks != nullptr) g_openStacks->UpdateModalState(nullptr, false);
 }
 
 void ZtWindowsScreen::CloseWindow(ZtWindowRef window)
