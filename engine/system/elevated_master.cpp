@@ -7,8 +7,8 @@
 #include "engine/system/elevated_master.h"
 
 #include <cstdio>
-#include <vector>
 
+#include "engine/core/startup.h"
 #include "engine/system/elevated_protocol.h"
 #include "platform/win32/include/zt_win32_child_process.h"
 #include "platform/win32/include/zt_win32_elevation.h"
@@ -18,17 +18,6 @@
 #include "platform/win32/include/zt_win32_sync.h"
 
 namespace {
-
-std::u16string ProgramPath()
-{
-    std::vector<WCHAR> buffer(MAX_PATH + 1);
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-        if (length == 0) return std::u16string();
-        if (length < buffer.size()) return std::u16string(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 // The environment block's bytes: each entry with its NUL, then one more NUL.
 std::u16string EnvironmentBlock()
@@ -96,7 +85,7 @@ bool ZtWindowsElevatedStartProcess(const std::u16string& command_line, HANDLE& r
                   unsigned(thread));
     std::u16string parameters(parameters_bytes,
                               parameters_bytes + std::char_traits<char>::length(parameters_bytes));
-    const std::u16string program = ProgramPath();
+    const std::u16string program = ZtEngineProgramPath();
     if (program.empty()) return false;
 
     // The channel is ready before the copy starts, so that the copy finds it.

@@ -109,6 +109,13 @@ expect_pixels() {
     fail "only ${n:-no} pixels of $5 in $1,$2 ${3}x$4, expected at least $6"
 }
 
+# popup_at: the open menu's window, relative to the stack window, into px py pw ph.
+popup_at() {
+    local geometry
+    geometry=$("$driver" wait-popup "$title" 3000) || fail "no menu window"
+    read -r px py pw ph <<<"$geometry"
+}
+
 # matches_reference NAME [TOLERANCE]: the stack window looks as NAME.png beside the test.
 matches_reference() {
     local shot="$output/$name-$1.png"

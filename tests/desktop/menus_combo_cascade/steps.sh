@@ -2,12 +2,6 @@
 # the pulldown "Edit" (200,20 to 300,44): a checked Bold, a disabled Locked, and Format with the
 # submenu Left, Right. Built menu items are 22 pixels high inside a 2-pixel border.
 
-popup_at() {
-    local geometry
-    geometry=$("$driver" wait-popup "$title" 3000) || fail "no menu window"
-    read -r px py pw ph <<<"$geometry"
-}
-
 step "the stack opens"
 expect_log "opened"
 

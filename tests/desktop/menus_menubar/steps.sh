@@ -2,12 +2,6 @@
 # the popup button "Pop" (200,150 to 300,180: One, Two). Items are 22 pixels high inside a 2-pixel
 # border.
 
-popup_at() {
-    local geometry
-    geometry=$("$driver" wait-popup "$title" 3000) || fail "no menu window"
-    read -r px py pw ph <<<"$geometry"
-}
-
 step "the stack opens with its menu bar"
 expect_log "opened Bar"
 

@@ -1,13 +1,6 @@
 # The option menu "Opt" (20,20 to 160,44, items Alpha, Beta, Gamma) and the pulldown "Pull"
 # (200,20 to 300,44, items Open, Save, Quit); items are 22 pixels high inside a 2-pixel border.
 
-# popup_at: the open menu's window, relative to the stack window, into px py pw ph.
-popup_at() {
-    local geometry
-    geometry=$("$driver" wait-popup "$title" 3000) || fail "no menu window"
-    read -r px py pw ph <<<"$geometry"
-}
-
 step "the stack opens"
 expect_log "opened"
 
