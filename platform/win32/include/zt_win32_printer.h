@@ -13,6 +13,15 @@
 #include "platform/win32/include/zt_win32_types.h"
 
 #define ERROR_INVALID_PRINTER_NAME 1801u
+#ifndef ERROR_INVALID_LEVEL
+#define ERROR_INVALID_LEVEL 124u
+#endif
+
+// EnumPrintersW: which printers, and the attributes of each.
+#define PRINTER_ENUM_LOCAL 0x00000002u
+#define PRINTER_ENUM_CONNECTIONS 0x00000004u
+#define PRINTER_ATTRIBUTE_DEFAULT 0x00000004u
+#define PRINTER_ATTRIBUTE_LOCAL 0x00000040u
 
 #define PRINTER_ACCESS_USE 0x00000008u
 
@@ -33,6 +42,7 @@
 
 #define DMORIENT_PORTRAIT 1
 #define DMORIENT_LANDSCAPE 2
+#define DMCOLOR_MONOCHROME 1
 #define DMCOLOR_COLOR 2
 #define DMDUP_SIMPLEX 1
 #define DMDUP_VERTICAL 2
@@ -42,6 +52,7 @@
 // DeviceCapabilitiesW queries.
 #define DC_PAPERS 2
 #define DC_PAPERSIZE 3
+#define DC_PAPERNAMES 16
 #define DC_COPIES 18
 #define DC_DUPLEX 7
 #define DC_COLLATE 22
@@ -127,6 +138,14 @@ struct DOCINFOW
     DWORD fwType;
 };
 
+// One printer of EnumPrintersW's level 4.
+struct PRINTER_INFO_4W
+{
+    LPWSTR pPrinterName;
+    LPWSTR pServerName;
+    DWORD Attributes;
+};
+
 struct PRINTPAGERANGE
 {
     DWORD nFromPage;
@@ -178,6 +197,10 @@ struct PAGESETUPDLGW
 
 // No default printer: FALSE with ERROR_FILE_NOT_FOUND.
 BOOL WINAPI GetDefaultPrinterW(LPWSTR buffer, LPDWORD size);
+// The printers (level 4 only): the records, then the names they point at, in one buffer; TRUE with
+// none when there are no printers.
+BOOL WINAPI EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, BYTE* buffer, DWORD size, LPDWORD needed,
+                          LPDWORD returned);
 // No printer of any name: FALSE with ERROR_INVALID_PRINTER_NAME.
 BOOL WINAPI OpenPrinterW(LPWSTR name, HANDLE* r_printer, void* defaults);
 BOOL WINAPI ClosePrinter(HANDLE printer);
