@@ -121,7 +121,7 @@ std::vector<cups::Destination> Destinations(const cups::Library*& r_library, cup
     return std::vector<cups::Destination>(r_list, r_list + t_count);
 }
 
-// The names of the host's printers, the default one first flagged by `r_default` (-1 when none).
+// The names of the host's printers, with the index of the default one in `r_default` (-1 when none).
 std::vector<std::u16string> PrinterNames(int& r_default)
 {
     r_default = -1;

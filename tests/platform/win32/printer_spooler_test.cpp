@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,7 @@ TEST_F(PrintSpooler, ListsTheQueuesWithTheDefault)
     EXPECT_EQ(settings.dmPaperSize, int16_t(papers[a4]));
     EXPECT_EQ(DeviceCapabilitiesW(name, nullptr, DC_DUPLEX, nullptr, nullptr), 1);
     EXPECT_EQ(DeviceCapabilitiesW(name, nullptr, DC_COLORDEVICE, nullptr, nullptr), 1);
+    EXPECT_EQ(DeviceCapabilitiesW(name, nullptr, DC_COLLATE, nullptr, nullptr), 1);
     EXPECT_GE(DeviceCapabilitiesW(name, nullptr, DC_COPIES, nullptr, nullptr), 2);
 
     // The printable area lies inside the paper's margins: a quarter of an inch (64 tenths of a
@@ -132,6 +134,27 @@ TEST_F(PrintSpooler, ListsTheQueuesWithTheDefault)
     EXPECT_EQ(GetDeviceCaps(info, HORZRES), 2099 * 300 / 254 - 2 * (64 * 300 / 254));
     EXPECT_EQ(GetDeviceCaps(info, VERTRES), 2970 * 300 / 254 - 2 * (127 * 300 / 254));
     DeleteDC(info);
+}
+
+TEST_F(PrintSpooler, SavedInstancesAreListedAndOpenAsTheirQueue)
+{
+    // The user's saved options name an instance of the test queue as their default.
+    std::string home = m_spooler.Folder() + "/home";
+    std::filesystem::create_directories(home + "/.cups");
+    {
+        std::ofstream options(home + "/.cups/lpoptions");
+        options << "Default ZtTest/Draft copies=2\n";
+    }
+    const char* saved = getenv("HOME");
+    std::string saved_home = saved != nullptr ? saved : "";
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(Printers(), (std::vector<std::u16string>{u"ZtRefusing", u"ZtTest", u"*ZtTest/Draft"}));
+    WCHAR instance[] = u"ZtTest/Draft";
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(instance, &printer, nullptr));
+    EXPECT_TRUE(ClosePrinter(printer));
+    EXPECT_EQ(DeviceCapabilitiesW(instance, nullptr, DC_PAPERS, nullptr, nullptr), 2);
+    setenv("HOME", saved_home.c_str(), 1);
 }
 
 TEST_F(PrintSpooler, AJobReachesTheQueueAsOneDocumentWithItsSettings)

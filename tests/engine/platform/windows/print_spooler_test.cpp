@@ -73,8 +73,8 @@ TEST_F(SpoolerPrinter, TheQueuesAreThePrintersAndTheDefaultIsCurrent)
     ZtRectangle area = m_printer.GetPageRectangle();
     EXPECT_EQ(area.x, 18);
     EXPECT_EQ(area.y, 36);
-    EXPECT_EQ(m_printer.GetDeviceFeatures(),
-              kZtPrinterFeatureCopies | kZtPrinterFeatureColor | kZtPrinterFeatureDuplex);
+    EXPECT_EQ(m_printer.GetDeviceFeatures(), kZtPrinterFeatureCopies | kZtPrinterFeatureColor |
+                                                 kZtPrinterFeatureDuplex | kZtPrinterFeatureCollate);
 }
 
 TEST_F(SpoolerPrinter, TwoCardsReachTheQueueAsTwoPagesWithTheJobsSettings)
