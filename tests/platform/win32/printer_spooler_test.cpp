@@ -41,9 +41,11 @@ protected:
                            &needed, &returned))
             return names;
         const auto* records = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
-        for (DWORD i = 0; i < returned; ++i)
-            names.push_back(((records[i].Attributes & PRINTER_ATTRIBUTE_DEFAULT) != 0 ? u"*" : u"") +
-                            std::u16string(records[i].pPrinterName));
+        for (DWORD i = 0; i < returned; ++i) {
+            std::u16string name((records[i].Attributes & PRINTER_ATTRIBUTE_DEFAULT) != 0 ? u"*" : u"");
+            name += records[i].pPrinterName;
+            names.push_back(name);
+        }
         return names;
     }
 
