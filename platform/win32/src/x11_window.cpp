@@ -18,6 +18,7 @@
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
+#include "platform/win32/src/x11_clipboard.h"
 #include "platform/win32/src/xdnd_private.h"
 #include "platform/win32/src/xdnd_transfer.h"
 
@@ -363,6 +364,7 @@ void TranslateScreenChange(Display* display, XConfigureEvent& event)
 
 void Translate(Display* display, XEvent& event)
 {
+    if (X11ClipboardTranslate(display, event)) return;
     if (XdndTranslate(display, event)) return;
     if (event.xany.window == DefaultRootWindow(display)) {
         if (event.type == ConfigureNotify) TranslateScreenChange(display, event.xconfigure);
