@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <string>
 #include <string_view>
@@ -77,8 +78,11 @@ struct DesktopClipboard
     bool owned = false;
     Time owned_time = CurrentTime;
     // The other program's window that owned the selection when last looked, and what it offers
-    // (read once per owner).
+    // (read once per owner). Window numbers come again after their program ended: the server's
+    // notices of new owners (when it has the extension for them) tell each copy apart.
     Window foreign_owner = 0;
+    int owner_notice = -1;
+    unsigned foreign_copies = 0, copies_seen = 0;
     bool listed = false;
     std::vector<Offer> offers;
     // The answer to the process's last conversion, and the pieces written since.
@@ -103,6 +107,14 @@ DesktopClipboard& Desktop(Display* display)
     s_state.transfer = XInternAtom(display, "ZT_CLIPBOARD_TRANSFER", False);
     for (size_t i = 0; i < kTargetCount; ++i)
         s_state.rows[i] = XInternAtom(display, kTargetRows[i].target, False);
+    int event_base = 0, error_base = 0;
+    if (XFixesQueryExtension(display, &event_base, &error_base)) {
+        s_state.owner_notice = event_base + XFixesSelectionNotify;
+        XFixesSelectSelectionInput(display, s_state.window, s_state.clipboard,
+                                   XFixesSetSelectionOwnerNotifyMask |
+                                       XFixesSelectionWindowDestroyNotifyMask |
+                                       XFixesSelectionClientCloseNotifyMask);
+    }
     return s_state;
 }
 
@@ -299,6 +311,13 @@ void Serve(Display* display, DesktopClipboard& state, const XSelectionRequestEve
     XFlush(display);
 }
 
+// Counts a notice of the clipboard's new owner that is another program.
+void TakeOwnerNotice(DesktopClipboard& state, const XEvent& event)
+{
+    const auto& notice = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    if (notice.selection == state.clipboard && notice.owner != state.window) ++state.foreign_copies;
+}
+
 } // namespace
 
 void X11ClipboardClaim()
@@ -324,6 +343,12 @@ X11ClipboardHolder X11ClipboardCurrentHolder(bool& r_changed)
     Lock lock(Windows().lock);
     DesktopClipboard& state = Desktop(display);
     const Window owner = XGetSelectionOwner(display, state.clipboard);
+    // The notices sent before the answer came are at hand now.
+    XEvent event;
+    while (state.owner_notice >= 0 && XCheckTypedEvent(display, state.owner_notice, &event))
+        TakeOwnerNotice(state, event);
+    const bool copied = state.foreign_copies != state.copies_seen;
+    state.copies_seen = state.foreign_copies;
     if (owner == state.window && state.owned) return X11ClipboardHolder::kProcess;
     if (owner == None || owner == state.window) {
         // What the process or another program held went with its owner.
@@ -334,7 +359,7 @@ X11ClipboardHolder X11ClipboardCurrentHolder(bool& r_changed)
         state.offers.clear();
         return X11ClipboardHolder::kNobody;
     }
-    if (owner != state.foreign_owner) {
+    if (owner != state.foreign_owner || copied) {
         r_changed = true;
         state.owned = false;
         state.foreign_owner = owner;
@@ -379,6 +404,10 @@ bool X11ClipboardReadForeign(UINT format, std::vector<unsigned char>& r_bytes)
 bool X11ClipboardTranslate(Display* display, XEvent& event)
 {
     DesktopClipboard& state = Desktop(display);
+    if (event.type == state.owner_notice) {
+        TakeOwnerNotice(state, event);
+        return true;
+    }
     switch (event.type) {
     case SelectionRequest:
         if (event.xselectionrequest.owner != state.window) return false;

@@ -38,6 +38,27 @@ expect_log "keys text,unicode,styles,rtf,html"
 kill "$clip_pid" 2>/dev/null
 wait "$clip_pid" 2>/dev/null
 
+step "text another program offers only as Latin-1 is pasted"
+printf 'caf\xe9' | timeout 20 xclip -selection clipboard -t STRING -i -quiet &
+clip_pid=$!
+settle 0.5
+x click "$title" 190 185
+expect_log "latin true"
+kill "$clip_pid" 2>/dev/null
+wait "$clip_pid" 2>/dev/null
+
+step "a picture another program copied is pasted, and copied back whole"
+picture="$folder/../graphics_images/red.png"
+timeout 20 xclip -selection clipboard -t image/png -i -quiet "$picture" &
+clip_pid=$!
+settle 0.5
+x click "$title" 190 135
+expect_log "image $(stat -c %s "$picture") true"
+kill "$clip_pid" 2>/dev/null
+wait "$clip_pid" 2>/dev/null
+clip_out -t TARGETS | grep -q -x image/png || fail "the picture is not offered as image/png"
+clip_out -t image/png | cmp -s - "$picture" || fail "the picture read back differs"
+
 step "ten megabytes copied in the stack are read in pieces"
 x click "$title" 70 135
 expect_log "copied 10485763" 30
