@@ -445,6 +445,7 @@ void X11CreateWindow(WindowRecord& record)
         s_watching_root = true;
     }
     X11SetTitle(record);
+    X11SetIdentityHints(record);
     XFlush(display);
 }
 
@@ -465,8 +466,10 @@ void X11ShowWindow(WindowRecord& record, bool show, bool iconic)
         XUnmapWindow(display, record.x_window);
     else if (iconic)
         XIconifyWindow(display, record.x_window, DefaultScreen(display));
-    else
+    else {
+        X11SetTransientHint(record);
         XMapRaised(display, record.x_window);
+    }
     XFlush(display);
 }
 
@@ -493,6 +496,8 @@ void X11SetTitle(WindowRecord& record)
          utf8 = XInternAtom(display, "UTF8_STRING", False);
     XChangeProperty(display, record.x_window, name, utf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+    XChangeProperty(display, record.x_window, XInternAtom(display, "_NET_WM_ICON_NAME", False), utf8, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
 }
 
 void X11PutSurface(WindowRecord& record, const RECT& area)
