@@ -519,6 +519,12 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory)
         SetLastError(clipboard.open ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
         return nullptr;
     }
+    // Contents set after the emptying that claimed the desktop's clipboard are already its own;
+    // set over another program's (no emptying first), they replace those and take it anew.
+    if (clipboard.foreign) {
+        DropContents();
+        zt_win32::X11ClipboardClaim();
+    }
     if (StoredFormat* stored = FindFormat(format)) {
         if (stored->memory != nullptr) GlobalFree(stored->memory);
         stored->memory = memory;
@@ -529,12 +535,6 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory)
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-    }
-    // Contents set after the emptying that claimed the desktop's clipboard are already its own;
-    // the process takes it anew when they replace another program's.
-    if (clipboard.foreign) {
-        clipboard.foreign = false;
-        zt_win32::X11ClipboardClaim();
     }
     clipboard.sequence++;
     return memory;
