@@ -1,5 +1,6 @@
 // Base64, gzip over zlib's raw deflate, and URL encoding.
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <zlib.h>
@@ -424,11 +425,13 @@ bool ZtFiltersUrlDecodeText(ZtStringRef string, bool utf8, ZtStringRef& r_decode
         } else if (c == '\r') {
             bytes[at++] = '\n';
             if (i + 1 < count && bytes[i + 1] == '\n') ++i;
-        } else if (c == '%' && count - i > 2 && UrlHexValue(uint8_t(bytes[i + 1])) >= 0 &&
-                   UrlHexValue(uint8_t(bytes[i + 2])) >= 0) {
-            auto value = static_cast<char>(UrlHexValue(uint8_t(bytes[i + 1])) << 4 |
-                                           UrlHexValue(uint8_t(bytes[i + 2])));
-            i += 2;
+        } else if (c == '%') {
+            // "%" always takes the next two characters; one that is not a hexadecimal digit, or
+            // is missing at the end of the text, counts as 0.
+            int digits[2] = {0, 0};
+            for (int& digit : digits)
+                if (i + 1 < count) digit = std::max(UrlHexValue(uint8_t(bytes[++i])), 0);
+            auto value = static_cast<char>(digits[0] << 4 | digits[1]);
             if (value != '\r') bytes[at++] = value;
         } else {
             bytes[at++] = static_cast<char>(c);

@@ -13,6 +13,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// The font library reads its configuration once, at the first font a text record makes, and keeps
+// some of what it read for the life of the process; the leak checks are for this code's memory.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static HDC s_dc = CreateCompatibleDC(nullptr);

@@ -4,9 +4,9 @@
 
 #include <new>
 
+#include "engine/system/replacement_file.h"
 #include "installer/patch.h"
 #include "installer/payload_section.h"
-#include "installer/replacement_file.h"
 
 struct ZtInstallerPayload
 {
@@ -95,7 +95,7 @@ bool WriteBlock(void* context, const uint8_t* bytes, uint32_t count, uint32_t of
 uint32_t ZtInstallerExtractToFile(ZtPayloadArchive* archive, ZtStringRef entry, ZtStringRef path,
                                   ZtPayloadExtractCallback progress, void* context)
 {
-    ZtInstallerReplacementFile file;
+    ZtReplacementFile file;
     if (!file.Open(path)) return kZtInstallerCannotOpenFile;
     FileExtraction extraction = {file.GetStream(), progress, context};
     if (!ZtPayloadArchiveExtract(archive, entry, WriteBlock, &extraction)) return kZtInstallerFailed;
@@ -110,7 +110,7 @@ bool ZtInstallerPatchToFile(ZtPayloadArchive* archive, ZtStringRef patch, ZtStri
     bool ok = ZtPayloadArchiveReadEntry(archive, patch, patch_bytes, patch_size) &&
               ZtPayloadArchiveReadEntry(archive, base, base_bytes, base_size);
     if (ok) {
-        ZtInstallerReplacementFile file;
+        ZtReplacementFile file;
         ok = file.Open(path);
         if (ok) {
             ZtPatchMemorySource patch_source(patch_bytes, patch_size);

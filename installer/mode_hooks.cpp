@@ -253,8 +253,7 @@ void ZtModeFocusStackWindow(ZtStack* stack)
 
 void ZtModeSetStackCursor(ZtStack* stack)
 {
-    // The stack's current cursor is kept by the stack once cursors exist; the default one until then.
-    if (g_screen != nullptr) g_screen->SetCursor(WindowOf(stack), nullptr);
+    if (g_screen != nullptr && stack != nullptr) g_screen->SetCursor(WindowOf(stack), stack->GetCursor());
 }
 
 void ZtModeResetCursors()

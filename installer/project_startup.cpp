@@ -191,6 +191,14 @@ uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
     if (g_screen != nullptr) g_screen->ResetCursors();
     ZtPaintSetToolImages(stack);
 
+    // Without a user interface only the main stack's scripts can end the process; a main stack whose
+    // script does not compile would leave it waiting for good, so the start-up fails instead (the
+    // parsing error is on standard error by then).
+    if (g_noUi && !ZtStringIsEmpty(stack->GetScriptText()) && !stack->ParseScript(true)) {
+        ZtSystemSetResultText("project stack script does not compile");
+        return 2;
+    }
+
     dispatcher->SendStartUp(true);
     if (g_quitRequested == 0) stack->OpenWithMode(stack->GetRect(), 1);
     return 0;

@@ -469,6 +469,9 @@ constexpr uint32_t kThemeWidgetEdit = 11;
 constexpr int32_t kThemeEditPart = 8;
 // The theme's kind of a widget's content area.
 constexpr uint32_t kThemeRectContent = 9;
+// The query of a part's rectangle, and the combo box's drop button among its parts.
+constexpr uint32_t kThemeRectPart = 10;
+constexpr uint32_t kThemeDropButtonPart = 7;
 constexpr uint16_t kLookMacintosh = 4;
 
 } // namespace
@@ -533,6 +536,14 @@ void ZtButton::SetRect(ZtRectangle rectangle)
             area = content;
             theme->GetWidgetRect(edit, kThemeRectContent, content, area);
             area.y = int16_t(rect.y + (int32_t(rect.height) - int32_t(area.height)) / 2);
+            // The entry ends where the drop button begins, so that a press on the button opens
+            // the list rather than going to the entry.
+            ZtWidgetInfo drop = combo;
+            drop.part = kThemeDropButtonPart;
+            ZtRectangle button{0, 0, 0, 0};
+            theme->GetWidgetRect(drop, kThemeRectPart, rect, button);
+            if (button.width != 0 && button.x > area.x && button.x < area.x + int32_t(area.width))
+                area.width = uint16_t(button.x - area.x);
         } else {
             // Inside the border, leaving the button's height on the right for the arrow.
             area = ZtUtilRectInset(rect, GetBorderWidth());

@@ -803,15 +803,14 @@ void ZtButton::PickMenuItem(ZtStringRef pick)
         if (owner == nullptr || owner->GetType() != kZtChunkTypeButton || current->m_menu_item_kind == 0)
             break;
         ZtButton* parent = static_cast<ZtButton*>(owner);
-        if (current != this) {
-            ZtStringRef step = current->m_pick_by_name && current->GetName() != nullptr
-                                   ? ZtNameGetString(current->GetName())
-                                   : current->GetLabelText();
-            ZtStringRef joined = nullptr;
-            if (!ZtStringFormat(joined, "%@|%@", step, path)) break;
-            ZtValueRelease(path);
-            path = joined;
-        }
+        // Each cascade item on the way up, this one first, puts its own text in front.
+        ZtStringRef step = current->m_pick_by_name && current->GetName() != nullptr
+                               ? ZtNameGetString(current->GetName())
+                               : current->GetLabelText();
+        ZtStringRef joined = nullptr;
+        if (!ZtStringFormat(joined, "%@|%@", step, path)) break;
+        ZtValueRelease(path);
+        path = joined;
         parent->SetState(kZtButtonStateCascadePicked, true);
         current = parent;
         if (current->m_menu_mode != kZtButtonMenuModeCascade) break;

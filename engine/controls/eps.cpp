@@ -147,6 +147,16 @@ uint32_t ReadLittleEndian32(const char* bytes)
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
+// Whether `size` bytes of a file hold all they claim: a text file always; a binary file (its first
+// byte the marker) only when its header is complete and its PostScript section lies inside it.
+bool IsWholeFile(const char* text, uint32_t size)
+{
+    if (size == 0 || uint8_t(text[0]) != kBinaryMarker) return true;
+    if (size < kBinaryHeaderSize) return false;
+    const uint32_t offset = ReadLittleEndian32(text + 4), length = ReadLittleEndian32(text + 8);
+    return offset <= size && length <= size - offset;
+}
+
 ZtStringRef ButtonText(uint16_t button)
 {
     return button == 1 ? ZtSTR("1") : button == 2 ? ZtSTR("2") : ZtSTR("3");
@@ -267,6 +277,12 @@ bool ZtEps::Import(ZtStringRef file_name, ZtSystemFileHandle* stream)
         return false;
     }
     text[size] = '\0';
+    if (!IsWholeFile(text, uint32_t(size))) {
+        // A binary file too short for its header, or whose header places the PostScript beyond
+        // its end, is refused; the control keeps what it held.
+        ZtMemoryDeallocate(text);
+        return false;
+    }
     TakePostScript(text, uint32_t(size));
 
     if (file_name != nullptr) {
@@ -338,6 +354,10 @@ void ZtEps::ParseHeader()
             bool all = true;
             for (double& corner : corners)
                 if (!(all = ReadReal(text, size, at, corner))) break;
+            // A box without width or height is no box: the page stays.
+            if (all &&
+                !(std::trunc(corners[2] - corners[0]) >= 1 && std::trunc(corners[3] - corners[1]) >= 1))
+                all = false;
             if (all) {
                 m_box_x = TruncTo<int16_t>(corners[0], -32768, 32767);
                 m_box_y = TruncTo<int16_t>(corners[1], -32768, 32767);

@@ -84,6 +84,18 @@ bool IsEmptyValue(const ZtExecValue& value)
 
 } // namespace
 
+namespace {
+
+// Puts the stops in the order of their offsets; equal offsets keep their order.
+void SortStops(ZtGradientFillStop* ramp, uint32_t length)
+{
+    std::stable_sort(ramp, ramp + length, [](const ZtGradientFillStop& a, const ZtGradientFillStop& b) {
+        return a.offset < b.offset;
+    });
+}
+
+} // namespace
+
 void ZtGradientFillComputeSteps(ZtGradientFillStop* ramp, uint32_t length)
 {
     for (uint32_t i = 0; i + 1 < length; ++i)
@@ -189,6 +201,9 @@ uint32_t ZtGradientFillRead(ZtGradientFill* gradient, ZtObjectInputStream& strea
         ZtMemoryDeleteArray(ramp);
         return status;
     }
+    // A ramp is kept in the order of its offsets, whatever order the stack gives them in: the
+    // steps between stops and the drawing rely on it.
+    SortStops(ramp, length);
     ZtGradientFillComputeSteps(ramp, length);
     gradient->kind = flags >> 4;
     gradient->quality = (flags >> 2) & 3;
@@ -274,10 +289,7 @@ bool ZtGradientFillParseRamp(ZtGradientFillStop*& x_ramp, uint8_t& x_length, ZtS
         count++;
     }
     ZtMemoryDeallocate(chars);
-    if (unsorted)
-        std::stable_sort(ramp, ramp + count, [](const ZtGradientFillStop& a, const ZtGradientFillStop& b) {
-            return a.offset < b.offset;
-        });
+    if (unsorted) SortStops(ramp, count);
     ZtGradientFillComputeSteps(ramp, count);
     ZtMemoryDeleteArray(x_ramp);
     x_ramp = ramp;

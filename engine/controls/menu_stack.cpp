@@ -101,8 +101,8 @@ bool ZtStack::MakeMenuStack(ZtControl* items, uint16_t width, uint16_t height)
     ZtObject::SetRect(rect);
     SetSizeLimits(width, height, width, height);
 
+    // The card is the template's copy as it is; only the items take ids from the stack's counter.
     card->SetFontAttrsMasked(0, nullptr, 0, 0);
-    card->StoreId(NewId());
     card->ChangeFlags(kZtCardFlagShowBorder, true);
     for (uint32_t slot = 0; slot < kZtColorSlotCount; ++slot)
         RemoveColor(slot);

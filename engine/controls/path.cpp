@@ -72,7 +72,7 @@ ZtPath* BuildPolyline(const ZtPoint* points, uint32_t count, bool adjust, bool c
     ZtPath* path = AllocatePath(commands, count);
     if (path == nullptr) return nullptr;
     PathWriter writer(path);
-    bool move = true;
+    bool move = true, any = false;
     for (uint32_t i = 0; i < count; ++i) {
         if (breaks && ZtPointIsBreak(points[i])) {
             move = true;
@@ -81,8 +81,10 @@ ZtPath* BuildPolyline(const ZtPoint* points, uint32_t count, bool adjust, bool c
         writer.Command(move ? kZtPathCommandMoveTo : kZtPathCommandLineTo);
         writer.Point(points[i].x, points[i].y, adjust);
         move = false;
+        any = true;
     }
-    if (close && count != 0) writer.Command(kZtPathCommandClose);
+    // Separators alone draw nothing: there is no subpath to close.
+    if (close && any) writer.Command(kZtPathCommandClose);
     writer.End();
     return path;
 }

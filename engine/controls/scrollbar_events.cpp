@@ -64,7 +64,8 @@ bool ZtScrollbar::KeyDown(ZtStringRef text, uint32_t key)
     ZtNameRef message = nullptr;
     switch (key) {
     case kKeyHome:
-        value = 0, message = g_nameScrollbarBeginning;
+        // The start of the range, whichever way it runs.
+        value = m_start_value, message = g_nameScrollbarBeginning;
         break;
     case kKeyLeft:
     case kKeyUp:
@@ -225,7 +226,9 @@ void ZtScrollbar::Timer(ZtNameRef name, ZtParameter* parameters)
 {
     bool first = ZtNameIsEqualToCaseless(name, g_nameInternal);
     if (first || ZtNameIsEqualToCaseless(name, g_nameInternal2)) {
-        if ((GetState() & kZtControlStateButtonDown) != 0 && !ZtButtonAnyMouseButtonDown()) {
+        // The step of the press itself always runs: a quick click may be released before its press
+        // is handled, and its release comes after it anyway. Only the repeats watch the button.
+        if (!first && (GetState() & kZtControlStateButtonDown) != 0 && !ZtButtonAnyMouseButtonDown()) {
             MouseUp(1, false);
             return;
         }

@@ -2,6 +2,7 @@
 // values scaled to 0..65535 over the range, a custom range and number format, the property sets.
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/controls/scrollbar.h"
 #include "engine/objects/io/object_stream.h"
@@ -10,13 +11,41 @@
 
 namespace {
 
-// The value truncated and cut to 16 bits; what is not a finite number stores 0.
+// The value truncated into the 16 bits of the record: beyond them it stores the nearest end
+// rather than wrapping round to a value it never had; what is not a finite number stores 0.
 uint16_t Cut16(double value)
 {
-    if (!std::isfinite(value)) return 0;
-    value = std::trunc(value);
-    if (value > 2147483647.0 || value < -2147483648.0) return 0;
-    return uint16_t(int64_t(value));
+    if (!std::isfinite(value) || value <= 0) return 0;
+    if (value >= 65535.0) return 65535;
+    return uint16_t(std::trunc(value));
+}
+
+// An increment read back from its stored value over a range of extent `range` (its sign the
+// range's direction): of the values the record's truncation stores as `stored`, the one with the
+// fewest decimals, so that a step set as 10 reads back as 10 rather than 9.997. A step stored as
+// the most the record holds reads back as the range's whole extent.
+double IncrementFromRecord(uint16_t stored, double range)
+{
+    const double scale = std::fabs(65535.0 / range);
+    double found = std::fabs(range);
+    if (stored != 65535) {
+        const double low = stored / scale;
+        found = low;
+        bool done = false;
+        for (int digits = 0; digits <= 6 && !done; digits++) {
+            const double power = std::pow(10.0, digits);
+            const double near = std::round(low * power);
+            for (double candidate : {near, near + 1, near - 1}) {
+                const double value = candidate / power;
+                if (value >= 0 && Cut16(scale * value) == stored) {
+                    found = value;
+                    done = true;
+                    break;
+                }
+            }
+        }
+    }
+    return range < 0 ? -found : found;
 }
 
 // A range end written as text: its number, 0 when it is none. An empty text is the end of the
@@ -48,8 +77,9 @@ uint32_t ZtScrollbar::Save(ZtSystemFileHandle* handle, bool without_id, bool sub
         double s = range == 0 ? 0 : 65535.0 / range;
         // The thumb's extent is a size: over a descending range its scaled value would be negative
         // and would not survive the 16 bits, so its magnitude is stored (and read back).
+        // So are the increments: their sign follows the range's direction, which reading gives back.
         const double values[4] = {s * (m_thumb_position - m_start_value), std::fabs(s) * m_thumb_size,
-                                  s * m_line_increment, s * m_page_increment};
+                                  std::fabs(s * m_line_increment), std::fabs(s * m_page_increment)};
         for (double value : values)
             if ((status = ZtIOWriteUInt16(Cut16(value), handle)) != 0) return status;
         if ((flags & kZtScrollbarFlagCustomRange) != 0) {
@@ -105,11 +135,16 @@ uint32_t ZtScrollbar::Load(ZtSystemFileHandle* handle, uint32_t version)
                 if (ZtErrorCatch(error)) ZtValueRelease(error);
                 return kZtIOStatusError;
             }
-            double scale = (m_end_value - m_start_value) / 65535.0;
+            const double range = m_end_value - m_start_value;
+            double scale = range / 65535.0;
             m_thumb_position = m_start_value + m_thumb_position * scale;
             m_thumb_size *= std::fabs(scale);
-            m_line_increment *= scale;
-            m_page_increment *= scale;
+            if (range != 0) {
+                m_line_increment = IncrementFromRecord(stored[2], range);
+                m_page_increment = IncrementFromRecord(stored[3], range);
+            } else {
+                m_line_increment = m_page_increment = 0;
+            }
         }
     }
     if (version <= 2000 && (flags & kZtObjectFlagTraversal) != 0) {

@@ -165,15 +165,21 @@ void ZtScreen::ContinueMoves(double& x_now, double& x_deadline)
             ZtObject* object = move->object;
             ZtRectangle rect = object->GetRect();
             double end = move->segment_start + move->segment_duration;
-            bool finished = now >= end || IsAt(object, move->target);
+            // A segment that takes no time (or less) is finished whenever it is looked at: dividing
+            // by its duration would make an infinite or undefined step. Written so that a NaN
+            // duration finishes it too.
+            bool finished = !(move->segment_duration > 0) || now >= end || IsAt(object, move->target);
             ZtPoint position;
             if (finished) {
                 position = move->target;
             } else {
-                double elapsed = now - move->segment_start;
+                // The part of the segment done, held to the segment: a clock read before the
+                // segment began gives its start, never a point outside it.
+                double part = (now - move->segment_start) / move->segment_duration;
+                part = part > 0 ? (part < 1 ? part : 1) : 0;
                 ZtPoint from = move->points[move->segment];
-                ZtPoint centre = {int16_t(from.x + std::trunc(elapsed * move->dx / move->segment_duration)),
-                                  int16_t(from.y + std::trunc(elapsed * move->dy / move->segment_duration))};
+                ZtPoint centre = {int16_t(from.x + std::trunc(part * move->dx)),
+                                  int16_t(from.y + std::trunc(part * move->dy))};
                 position = TopLeftFor(centre, rect);
             }
             if (!IsAt(object, position)) {
@@ -197,7 +203,9 @@ void ZtScreen::ContinueMoves(double& x_now, double& x_deadline)
 
             // Time left over from the finished segment is spent on the next ones; a segment that
             // fits entirely in it is skipped.
-            double overtime = now - end;
+            // A segment finished early (it needed no time, or the object stood at its end already)
+            // leaves no time over, rather than a debt.
+            double overtime = now > end ? now - end : 0;
             do {
                 ++move->segment;
                 EnterSegment(*move);

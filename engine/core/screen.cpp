@@ -297,7 +297,7 @@ void ZtScreen::NoteMessageTargetWindow(ZtWindowRef) {}
 void ZtScreen::Beep() {}
 void ZtScreen::SetInputFocus(ZtWindowRef) {}
 void ZtScreen::SetScrollInvalidation(ZtWindowRef, bool) {}
-void ZtScreen::CopyArea(ZtWindowRef, ZtWindowRef, ZtRectangle, int16_t, int16_t) {}
+void ZtScreen::CopyArea(ZtWindowRef, ZtWindowRef, ZtRectangle, int16_t, int16_t, uint32_t) {}
 
 ZtColorTransformRef ZtScreen::CreateColorTransform(const ZtColorSpaceInfo&)
 {

@@ -177,8 +177,11 @@ public:
     virtual void Beep();
     virtual void SetInputFocus(ZtWindowRef window);
     virtual void SetScrollInvalidation(ZtWindowRef window, bool on);
-    virtual void CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x,
-                          int16_t y);
+    // Copies `area` of the source to (x, y) of the destination through the drawing function (0 clear,
+    // 1 and, 2 and-reverse, 3 copy, 4 and-inverted, 5 no-op, 6 xor, 7 or, 8 nor, 9 equivalence,
+    // 10 invert, 11 or-reverse, 12 copy-inverted, 13 or-inverted, 14 nand, 15 set).
+    virtual void CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x, int16_t y,
+                          uint32_t function);
     // A transform of pixels in the colour space to the screen's colours, or null (the plain screen
     // makes none: colours are used as they are).
     virtual ZtColorTransformRef CreateColorTransform(const ZtColorSpaceInfo& space);

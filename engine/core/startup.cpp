@@ -39,18 +39,6 @@ bool IsBlank(WCHAR unit)
     return unit == u' ' || unit == u'\t';
 }
 
-// The program's own path, however long: the buffer grows until the whole path fits.
-std::u16string ProgramPath()
-{
-    std::vector<WCHAR> buffer(MAX_PATH + 1);
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-        if (length == 0) return std::u16string();
-        if (length < buffer.size()) return std::u16string(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 // What follows the program word of a command line, and the white space after it.
 const WCHAR* CommandTail(const WCHAR* line)
 {
@@ -197,7 +185,7 @@ int32_t ZtEngineMain(void* instance, void* previous_instance, const char* comman
 
     // Engine paths are the host's paths here, so the program path and the arguments are used as
     // they are: no separator is rewritten.
-    std::u16string path = ProgramPath();
+    std::u16string path = ZtEngineProgramPath();
     std::u16string line = GetCommandLineW();
     std::u16string tail = CommandTail(line.c_str());
 
@@ -280,4 +268,16 @@ void ZtEngineReportStartupError()
     if (title != nullptr) ZtValueRelease(title);
     if (text != nullptr) ZtValueRelease(text);
     EndProcess(-1);
+}
+
+std::u16string ZtEngineProgramPath()
+{
+    // However long the path: the buffer grows until the whole of it fits.
+    std::vector<WCHAR> buffer(MAX_PATH + 1);
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (length == 0) return std::u16string();
+        if (length < buffer.size()) return std::u16string(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/include/zt_foundation.h"
 
@@ -30,6 +31,9 @@ bool ZtEngineIsElevatedCommandLine(const char* command_line);
 // fibre and never return.
 void ZtEngineInitFiber(void* params);
 void ZtEngineMainFiber(void* unused);
+
+// The running program's own path; empty when the system cannot say.
+std::u16string ZtEngineProgramPath();
 
 // Shows the start-up failure box with the mode's title and text and ends the process with -1.
 [[noreturn]] void ZtEngineReportStartupError();

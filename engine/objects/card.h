@@ -116,6 +116,8 @@ public:
     bool KeyDown(ZtStringRef text, uint32_t key) override;
     bool KeyUp(ZtStringRef text, uint32_t key) override;
     ZtControl* GetFocused() const;
+    // The object with the keyboard focus, descending into groups to their own focused member, or null.
+    ZtControl* GetFocusedObject() const;
 
     // ---- Pointer input, routed to the object under the pointer.
     bool MouseMove(int32_t x, int32_t y) override;

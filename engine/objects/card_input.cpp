@@ -46,6 +46,17 @@ ZtControl* ZtCard::GetFocused() const
     return m_focused != nullptr ? m_focused->GetObject() : nullptr;
 }
 
+ZtControl* ZtCard::GetFocusedObject() const
+{
+    ZtControl* control = GetFocused();
+    while (control != nullptr && control->GetType() == kZtChunkTypeGroup) {
+        ZtControl* member = static_cast<ZtGroup*>(control)->GetFocusedChild();
+        if (member == nullptr) break;
+        control = member;
+    }
+    return control;
+}
+
 ZtControl* ZtCard::GetMouseObject() const
 {
     return m_mouse_object != nullptr ? m_mouse_object->GetObject() : nullptr;

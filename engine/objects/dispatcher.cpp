@@ -366,9 +366,9 @@ uint32_t ZtDispatcher::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* p
     }
     uint32_t status = kZtExecStatusNotHandled;
     if (g_extensionModuleHandler != nullptr) status = g_extensionModuleHandler(type, name, parameters);
-    // What a module handled, or the error it ended in, stands; only a message nothing handled
-    // after a library or back script passed it is passed.
-    if (status == kZtExecStatusNotHandled && passed) status = kZtExecStatusPassed;
+    // A message that a library or back script passed stays passed, whether a module handled it
+    // afterwards or not; only an error of the module stands, so that it is still reported.
+    if (passed && status != kZtExecStatusError) status = kZtExecStatusPassed;
     if (status == kZtExecStatusNotHandled && g_messageWatch && g_targetObject != nullptr)
         g_targetObject->NotifyMessageWatch(type, name, false);
     return status;

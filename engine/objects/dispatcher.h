@@ -57,15 +57,14 @@ public:
     // newest format the stack needs), then the font table collected while writing is cleared.
     uint32_t SaveStackInFormat(ZtStack* stack, ZtStringRef path, int32_t version);
     // Writes the binary stack file: 0, or 2 with the reason in "the result". An empty path means the
-    // stack's file name. The old file is moved to "<path>~" while the new one is written and put back
-    // when writing fails; on success the backup goes and the stack's file name becomes the path.
+    // stack's file name. The new file is written beside the old one and renamed over it once it is
+    // whole and synced, so the path always holds the old stack or the new one; meanwhile the old
+    // stack is also "<path>~". On success the backup goes and the stack's file name becomes the path;
+    // on failure the old file stays as it was.
     uint32_t SaveStack(ZtStack* stack, ZtStringRef path, uint32_t version);
     // Writes the whole stack file (header, the stack's record, the end mark) to `handle`: 0, or the
     // failing write's status with "the result" set when no writer set a reason.
     static uint32_t WriteStack(ZtStack* stack, ZtSystemFileHandle* handle, uint32_t version);
-    // After a failed save: closes and deletes the half-written file and moves the backup (when there
-    // is one) back to the path.
-    static void CleanUpFailedSave(ZtSystemFileHandle*& x_file, ZtStringRef path, ZtStringRef backup_path);
     // Writes a script-only stack to `path` (the stack's file name when empty) through a temporary
     // file beside it: 0, or 2 with the reason in "the result" (the old file is kept).
     uint32_t SaveScriptOnlyStack(ZtStack* stack, ZtStringRef path);

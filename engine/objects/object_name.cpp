@@ -30,9 +30,9 @@ std::string TypeWord(const ZtObject* object)
 bool IsMainStack(const ZtObject* object)
 {
     if (object->GetType() != kZtChunkTypeStack) return false;
-    ZtObject* owner = object->GetOwner();
-    if (owner != nullptr && owner == g_dispatcher) return true;
-    if (owner != nullptr && owner->GetType() == kZtChunkTypeStack) return false;
+    // Main stacks other than the home stack are owned by the home stack, so the owner does not tell
+    // a main stack from a substack: the dispatcher's rings do.
+    if (object->GetOwner() != nullptr && object->GetOwner() == g_dispatcher) return true;
     return g_dispatcher != nullptr &&
            g_dispatcher->HoldsStack(static_cast<ZtStack*>(const_cast<ZtObject*>(object)));
 }

@@ -9,11 +9,11 @@
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/exec/exec_tables.h"
+#include "engine/graphics/image/font_table.h"
 #include "engine/graphics/render/bitmap_effects_stream.h"
 #include "engine/objects/control.h"
 #include "engine/objects/io/object_stream.h"
 #include "engine/objects/io/stack_file_io.h"
-#include "engine/graphics/image/font_table.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/behavior.h"
@@ -292,7 +292,8 @@ uint32_t ZtObject::SaveExtendedProps(ZtObjectOutputStream& stream, bool, uint32_
     ZtStringRef behavior_stack = nullptr;
     if ((flags & kExtendedPartParentScript) != 0) {
         ZtNameRef stack_name = m_behavior_use->GetBehavior()->GetStackName();
-        if (!ZtStringCopy(stack_name != nullptr ? ZtNameGetString(stack_name) : kZtEmptyString, behavior_stack)) {
+        if (!ZtStringCopy(stack_name != nullptr ? ZtNameGetString(stack_name) : kZtEmptyString,
+                          behavior_stack)) {
             ZtValueRelease(theme);
             ZtValueRelease(theme_class);
             return kZtIOStatusError;
@@ -311,7 +312,8 @@ uint32_t ZtObject::SaveExtendedProps(ZtObjectOutputStream& stream, bool, uint32_
         length += uint64_t(ZtObjectOutputStream::MeasureString(theme, utf8)) +
                   ZtObjectOutputStream::MeasureString(theme_class, utf8);
     uint32_t status = length >= 0x80000000u ? kZtIOStatusError : stream.WriteTag(flags, uint32_t(length));
-    if (status == 0 && (flags & kExtendedPartPropertySets) != 0) status = SaveNestedPropertySetsLegacy(stream);
+    if (status == 0 && (flags & kExtendedPartPropertySets) != 0)
+        status = SaveNestedPropertySetsLegacy(stream);
     if (status == 0 && (flags & kExtendedPartParentScript) != 0) {
         status = stream.WriteUInt8(1);
         if (status == 0) status = stream.WriteUInt8(0x80);
@@ -321,7 +323,8 @@ uint32_t ZtObject::SaveExtendedProps(ZtObjectOutputStream& stream, bool, uint32_
     }
     if (status == 0 && (flags & kExtendedPartBitmapEffects) != 0)
         status = ZtBitmapEffectsWrite(control->GetBitmapEffects(), stream);
-    if (status == 0 && (flags & kExtendedPartLayerMode) != 0) status = stream.WriteUInt8(control->GetLayerMode());
+    if (status == 0 && (flags & kExtendedPartLayerMode) != 0)
+        status = stream.WriteUInt8(control->GetLayerMode());
     if (status == 0 && (flags & kExtendedPartTextAttributes) != 0)
         status = stream.WriteUInt8(uint8_t(m_text_attribute_set & 0x07));
     if (status == 0 && (flags & kExtendedPartTheme) != 0) {
@@ -336,8 +339,10 @@ uint32_t ZtObject::SaveExtendedProps(ZtObjectOutputStream& stream, bool, uint32_
 
 uint32_t ZtObject::SaveBaseExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version)
 {
+    // The object's own parts follow the subclass's empty tag; the subclass's override is what
+    // called this, so the call must not go back through it.
     uint32_t status = stream.WriteTag(0, 0);
-    if (status == 0) status = SaveExtendedProps(stream, without_id, version);
+    if (status == 0) status = ZtObject::SaveExtendedProps(stream, without_id, version);
     return status;
 }
 
@@ -365,10 +370,10 @@ uint32_t ZtObject::Load(ZtSystemFileHandle* handle, uint32_t version)
             if (status == 0) status = ZtIOReadUInt16(&font_size, handle);
             if (status == 0) status = ZtIOReadUInt16(&font_style, handle);
             ZtNameRef name = nullptr;
-            if (status == 0 && !ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(
-                                                                font_name != nullptr ? font_name : ""),
-                                                            font_name != nullptr ? uint32_t(strlen(font_name)) : 0,
-                                                            name))
+            if (status == 0 &&
+                !ZtNameCreateWithNativeChars(
+                    reinterpret_cast<const ZtNativeChar*>(font_name != nullptr ? font_name : ""),
+                    font_name != nullptr ? uint32_t(strlen(font_name)) : 0, name))
                 status = Failed();
             ZtMemoryDeallocate(font_name);
             if (status == 0 && !SetFontAttrs(name, font_size, font_style)) status = Failed();
@@ -645,7 +650,7 @@ uint32_t ZtObject::LoadBaseExtendedProps(ZtObjectInputStream& stream, uint32_t v
     if (uint64_t(length) + tag_size > remaining) return kZtIOStatusError;
     remaining -= tag_size + length;
     if (length != 0 && (status = stream.Read(nullptr, length)) != 0) return status;
-    return LoadExtendedProps(stream, version, remaining);
+    return ZtObject::LoadExtendedProps(stream, version, remaining);
 }
 
 namespace {

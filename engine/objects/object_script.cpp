@@ -3,6 +3,7 @@
 // the message path with the behaviour chain's before and after handlers, and the walk along the
 // owners from there.
 
+#include <cstdio>
 #include <new>
 
 #include "engine/core/engine_names.h"
@@ -56,6 +57,19 @@ void AddLongIdHint(ZtErrorList& list, uint32_t code, ZtObject* object)
     ZtValueRelease(long_id);
 }
 
+void ReportParsingErrorOnStandardError(uint16_t line, uint16_t column)
+{
+    char* program = nullptr;
+    if (ZtCommandName == nullptr || !ZtStringConvertToCString(ZtCommandName, program)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        program = nullptr;
+    }
+    std::fprintf(stderr, "%s: Script parsing error at line %d, column %d\n",
+                 program != nullptr ? program : "", int(line), int(column));
+    ZtMemoryDeallocate(program);
+}
+
 } // namespace
 
 void ZtObject::FreeHandlerList()
@@ -85,12 +99,19 @@ bool ZtObject::CompileScript(bool report, bool fresh)
         m_handler_presence |= kZtHandlerPresenceFailed;
         FreeHandlerList();
         if (report && m_owner != nullptr) {
+            uint16_t line = 0, column = 0;
+            ZtParseErrors.GetFirstPosition(line, column);
             AddLongIdHint(ZtParseErrors, 1, this);
             ZtStringRef text = nullptr;
             if (!ZtParseErrors.Copy(text)) text = nullptr;
             ZtParseErrors.Clear();
-            MessageWithString(g_nameScriptParsingError, text != nullptr ? text : kZtEmptyString);
+            uint32_t status =
+                MessageWithString(g_nameScriptParsingError, text != nullptr ? text : kZtEmptyString);
             ZtValueRelease(text);
+            // Without a user interface a parsing error that no script takes would go unseen: it
+            // goes to standard error, as an execution error that nobody catches does.
+            if (g_noUi && (status == kZtExecStatusNotHandled || status == kZtExecStatusPassed))
+                ReportParsingErrorOnStandardError(line, column);
         }
         return false;
     }
@@ -211,7 +232,8 @@ uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* p
     bool has_behavior = HasParentScript();
     if (type == kZtHandlerTypeMessage && has_behavior) {
         uint32_t before = HandleInBehaviors(kZtHandlerTypeBefore, name, parameters);
-        if (before == kZtExecStatusError || before == kZtExecStatusExitToTop) return before;
+        // An exit to top leaves its handler with 1 and the flag set; either way the message stops.
+        if (before == kZtExecStatusError || before == kZtExecStatusExitToTop || g_exitToTop) return before;
     }
     uint32_t status = kZtExecStatusNotHandled;
     if (m_handler_list != nullptr) {

@@ -463,6 +463,10 @@ public:
     // The stack's script-access test: whether scripts may reach its objects (copy and cut leave out
     // the objects of a stack that refuses). Every stack allows it here.
     virtual bool IsScriptAccessAllowed() const { return true; }
+    // Whether the window shows the stack as an ordinary window: opaque, framed as its mode and
+    // decorations say. A stack that is not plain (a widget popup) is a borderless layered window
+    // drawn with per-pixel alpha.
+    virtual bool IsPlainStack() const { return true; }
     // The stack itself for type 41 and its id (or, when asked, its alternate id); else null.
     ZtStack* MatchesId(uint32_t type, uint32_t id, bool also_alternate_id);
     // Calls `callback` with the stack, then with each substack in ring order, until it answers false.
@@ -974,6 +978,9 @@ public:
     static ZtPoint ScalePointByFactor(ZtPoint point, float factor);
     // The window's rectangle in stack coordinates while there is a window, else the rectangle.
     ZtRectangle GetWindowRect() const;
+    // The effective rectangle of a stack is its window's outer rectangle, frame and all, while it
+    // has a window; the plain one is the stored rectangle, the window's inside.
+    ZtRectangle GetRectangle(bool effective) const override;
     bool HasWindow() const { return m_window != nullptr; }
     // Takes a window made elsewhere: its geometry read from the screen (false when it cannot be)
     // becomes the rectangle, and the stack never destroys it.
@@ -1110,7 +1117,8 @@ public:
     // freed first; nothing for 0; no shape when the image is missing).
     void UpdateWindowShape();
     void FreeWindowShape();
-    // Whether the window shows through a layered bitmap with per-pixel alpha (a mask shape).
+    // Whether the window shows through a layered bitmap with per-pixel alpha: a stack that is not
+    // plain, or one with a mask shape.
     bool IsLayeredWithBitmap() const;
     // The layered bitmap of the shape's (or the stack's) size, kept while its size stays.
     bool EnsureLayeredBitmap();

@@ -14,6 +14,7 @@
 #include "engine/objects/stack.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
+#include "engine/system/replacement_file.h"
 #include "engine/system/system.h"
 
 namespace {
@@ -146,6 +147,14 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
     uint8_t end = 0xff;
     if (status == 0) status = ZtIOReadUInt8(&end, handle);
     if (status == 0 && end != 0) status = kZtIOStatusError;
+    // The end mark is the file's last byte. Bytes after it mean that the records said less than
+    // the file holds (a damaged length or block cut the stack short), so the stack read would be
+    // missing part of what was saved.
+    if (status == 0) {
+        uint8_t extra = 0;
+        uint64_t got = 0;
+        if (handle->Read(&extra, 1, got) && got != 0) status = kZtIOStatusError;
+    }
     g_ioStackFromMac = from_mac;
     if (status != 0) {
         bool empty = g_resultVariable == nullptr || ZtValueIsEmpty(g_resultVariable->GetValueRef());
@@ -247,16 +256,6 @@ uint32_t ZtDispatcher::WriteStack(ZtStack* stack, ZtSystemFileHandle* handle, ui
     return status;
 }
 
-void ZtDispatcher::CleanUpFailedSave(ZtSystemFileHandle*& x_file, ZtStringRef path, ZtStringRef backup_path)
-{
-    if (x_file != nullptr) {
-        ZtFileClose(x_file);
-        x_file = nullptr;
-    }
-    ZtSystemDeleteFile(path);
-    if (backup_path != nullptr && ZtSystemExists(backup_path, true)) ZtSystemRenameFile(backup_path, path);
-}
-
 uint32_t ZtDispatcher::SaveStack(ZtStack* stack, ZtStringRef path, uint32_t version)
 {
     uint32_t refused = ZtModeCanSaveStack(stack);
@@ -281,36 +280,35 @@ uint32_t ZtDispatcher::SaveStack(ZtStack* stack, ZtStringRef path, uint32_t vers
         SetResult("can't open stack backup file");
         return kZtIOStatusError;
     }
-    ZtSystemDeleteFile(backup);
-    bool had_file = ZtSystemExists(target, true);
-    if (had_file && !ZtSystemRenameFile(target, backup)) {
-        ZtValueRelease(backup);
-        ZtValueRelease(target);
-        SetResult("can't open stack backup file");
-        return kZtIOStatusError;
-    }
-    ZtStringRef restore = had_file ? backup : nullptr;
 
-    ZtSystemFileHandle* file = ZtSystemOpenFile(target, kZtFileOpenWrite, false, false, 0);
-    if (file == nullptr) {
-        CleanUpFailedSave(file, target, restore);
+    // The new stack is written to a file beside the old one and renamed over it only when it is
+    // whole and synced, so that the file at the path is always the old stack or the new one, even
+    // when the process is killed or the disk fills. For the length of the save the old stack also
+    // has the backup name (a second link to the same file, so nothing is copied); a file system
+    // that cannot link saves without it, the old file being safe all the same.
+    ZtSystemDeleteFile(backup);
+    ZtReplacementFile file;
+    if (!file.Open(target)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
         ZtValueRelease(backup);
         ZtValueRelease(target);
         SetResult("can't open stack file");
         return kZtIOStatusError;
     }
+    bool backed_up = ZtSystemExists(target, true) && file.LinkTarget(backup);
 
-    uint32_t status = WriteStack(stack, file, version);
-    if (status == 0 && !file->Flush()) status = kZtIOStatusError;
+    uint32_t status = WriteStack(stack, file.GetStream(), version);
+    if (status == 0 && !file.Commit()) status = kZtIOStatusError;
     if (status != 0) {
         bool empty = g_resultVariable == nullptr || ZtValueIsEmpty(g_resultVariable->GetValueRef());
-        CleanUpFailedSave(file, target, restore);
+        file.Abandon();
+        if (backed_up) ZtSystemDeleteFile(backup);
         ZtValueRelease(backup);
         ZtValueRelease(target);
         if (empty) SetResult("Error writing stack (disk full?)");
         return kZtIOStatusError;
     }
-    ZtFileClose(file);
     ZtSystemChangePermissions(target, SavedFilePermissions());
 
     stack->SetFileName(target);

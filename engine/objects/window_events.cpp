@@ -235,7 +235,8 @@ void ZtDispatcher::WindowMouseDoubleUp(ZtWindowRef window, uint16_t button)
 
 void ZtDispatcher::WindowReshape(ZtWindowRef window)
 {
-    if (ZtStack* stack = FindStackByWindow(window)) stack->SyncRectFromWindow(false);
+    // The user or the system moved or sized the window: the stack follows, with its messages.
+    if (ZtStack* stack = FindStackByWindow(window)) stack->SyncRectFromWindowGeometry(true);
 }
 
 // ---- Drag and drop.

@@ -1,5 +1,6 @@
 // Execution values and the conversions between their type codes and foundation values.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/number_reader.h"
@@ -642,16 +643,18 @@ bool ZtExecContext::ConvertToRectangle(ZtValueRef value, ZtRectangle& r_rectangl
 {
     ZtStringRef string;
     if (!ConvertToString(value, string)) return false;
-    int16_t sides[4];
-    bool converted = ZtUtilStringToRect(string, sides);
+    // The sides are read whole: a right or bottom side past 16 bits still gives its width and
+    // height when the left and top sides fit.
+    int32_t sides[4];
+    bool converted = ZtUtilStringToRect32(string, sides);
     ZtValueRelease(string);
     if (!converted) return false;
-    int32_t width = int32_t(sides[2]) - sides[0];
-    int32_t height = int32_t(sides[3]) - sides[1];
-    r_rectangle.x = sides[0];
-    r_rectangle.y = sides[1];
-    r_rectangle.width = width > 0 ? uint16_t(width) : 1;
-    r_rectangle.height = height > 0 ? uint16_t(height) : 1;
+    int64_t width = int64_t(sides[2]) - sides[0];
+    int64_t height = int64_t(sides[3]) - sides[1];
+    r_rectangle.x = int16_t(sides[0]);
+    r_rectangle.y = int16_t(sides[1]);
+    r_rectangle.width = width > 0 ? uint16_t(std::min<int64_t>(width, UINT16_MAX)) : 1;
+    r_rectangle.height = height > 0 ? uint16_t(std::min<int64_t>(height, UINT16_MAX)) : 1;
     return true;
 }
 

@@ -36,16 +36,50 @@ enum : uint32_t
     kErrorOpenParen = 119,
 };
 
+// Expression trees are evaluated, copied and freed by recursion, and an expression nested inside
+// another (a function's arguments, a chunk's bounds) is parsed by recursion, all on the fibre's
+// stack. So an expression may grow no deeper than a fixed bound, and whatever is deeper is
+// refused while it is parsed, with the parse error of an unbalanced nesting, before it can become
+// a tree too deep to free.
+//
+// The depth is bounded from above by a weight: each operator or parenthesis a parse adds counts
+// one, and an expression parsed inside another counts the heaviest of those it holds as well (it
+// hangs below a node that later operators can push down). The weight of all the parses under way
+// together is what is held to the bound. Parses nested in each other are bounded separately and
+// more tightly, since each level of them costs many frames.
+constexpr uint32_t kMaxExpressionWeight = 1000;
+constexpr uint32_t kMaxNestedParses = 128;
+
+class ExpressionParser;
+ExpressionParser* s_innermost = nullptr;
+uint32_t s_weight = 0;
+uint32_t s_nested_parses = 0;
+
 // The state of one expression parse.
 class ExpressionParser
 {
 public:
     ExpressionParser(ZtScanner& scanner, bool single_factor, bool allow_commas, ZtExpression*& r_root)
         : m_scanner(scanner), m_root(r_root), m_single_factor(single_factor), m_caller_commas(allow_commas),
-          m_commas(allow_commas)
+          m_commas(allow_commas), m_outer(s_innermost)
     {
         m_root = nullptr;
+        s_innermost = this;
+        ++s_nested_parses;
     }
+    ~ExpressionParser()
+    {
+        --s_nested_parses;
+        s_innermost = m_outer;
+        uint32_t weight = m_own_weight + m_inner_weight;
+        s_weight -= weight;
+        if (m_outer != nullptr && weight > m_outer->m_inner_weight) {
+            s_weight += weight - m_outer->m_inner_weight;
+            m_outer->m_inner_weight = weight;
+        }
+    }
+    ExpressionParser(const ExpressionParser&) = delete;
+    ExpressionParser& operator=(const ExpressionParser&) = delete;
 
     uint32_t Run();
 
@@ -54,6 +88,15 @@ private:
     {
         ZtParseErrors.AddAtScanner(code, m_scanner);
         return kZtParseStatusError;
+    }
+    // One more level for a node about to take operands; false (with the error) past the bound.
+    bool Deeper()
+    {
+        ++m_own_weight;
+        ++s_weight;
+        if (s_weight <= kMaxExpressionWeight) return true;
+        Fail(kErrorUnclosed);
+        return false;
     }
     // The two tree-building steps: a factor becomes the right operand of the current node (or the
     // root); an operator is placed by its precedence, taking over an operand.
@@ -86,6 +129,9 @@ private:
     bool m_need_operand = true;
     bool m_the = false;
     uint16_t m_depth = 0;
+    ExpressionParser* m_outer;
+    uint32_t m_own_weight = 0;
+    uint32_t m_inner_weight = 0;
 };
 
 void ExpressionParser::ZtExpressionInsertFactor(ZtExpression* node)
@@ -104,6 +150,10 @@ bool ExpressionParser::ZtExpressionInsertOperator(ZtExpression* node)
     if (m_current == nullptr) {
         delete node;
         Fail(kErrorNothingBefore);
+        return false;
+    }
+    if (!Deeper()) {
+        delete node;
         return false;
     }
     int32_t precedence = node->GetPrecedence();
@@ -138,6 +188,10 @@ bool ExpressionParser::ZtExpressionInsertOperator(ZtExpression* node)
 
 bool ExpressionParser::AttachPrefix(ZtExpression* node)
 {
+    if (!Deeper()) {
+        delete node;
+        return false;
+    }
     if (m_current == nullptr) {
         m_root = node;
     } else {
@@ -155,6 +209,7 @@ bool ExpressionParser::AttachPrefix(ZtExpression* node)
 
 uint32_t ExpressionParser::Run()
 {
+    if (s_nested_parses > kMaxNestedParses) return Fail(kErrorUnclosed);
     ZtTokenClass token_class;
     uint32_t status = m_scanner.Next(token_class);
     if (status == kZtParseStatusError) return kZtParseStatusError;

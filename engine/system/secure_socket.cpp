@@ -468,21 +468,20 @@ long ZtSecureVerifyPeer(Ssl* connection, const char* host)
     return zt_security::SSL_get_verify_result(connection);
 }
 
+// A certificate name may carry one star in a label; a label with more matches nothing. So the
+// pattern is a prefix, at most one star and a suffix, and is matched in one pass over the text
+// (a hostile peer's name of many stars cannot make the match take exponential time).
 bool ZtSecureMatchPattern(const char* pattern, const char* pattern_end, const char* text,
                           const char* text_end)
 {
-    while (pattern < pattern_end) {
-        if (*pattern == '*') {
-            ++pattern;
-            for (const char* at = text; at <= text_end; ++at)
-                if (ZtSecureMatchPattern(pattern, pattern_end, at, text_end)) return true;
-            return false;
-        }
-        if (text == text_end || *text != *pattern) return false;
-        ++pattern;
-        ++text;
-    }
-    return text == text_end;
+    size_t pattern_length = size_t(pattern_end - pattern), text_length = size_t(text_end - text);
+    const char* star = static_cast<const char*>(std::memchr(pattern, '*', pattern_length));
+    if (star == nullptr)
+        return pattern_length == text_length && std::memcmp(pattern, text, pattern_length) == 0;
+    if (std::memchr(star + 1, '*', size_t(pattern_end - star - 1)) != nullptr) return false;
+    size_t prefix = size_t(star - pattern), suffix = size_t(pattern_end - star - 1);
+    return prefix + suffix <= text_length && std::memcmp(pattern, text, prefix) == 0 &&
+           std::memcmp(star + 1, text_end - suffix, suffix) == 0;
 }
 
 namespace {
@@ -511,17 +510,9 @@ bool ZtSecureMatchName(const char* pattern, const char* host)
         if (p == pattern_end) {
             if (h != host_end) return false;
         } else {
-            if (*p != '*') return false;
-            ++p;
             // A star that ends the pattern's label takes the rest of the host's; otherwise what
             // follows it must match a tail of the host's label.
-            if (p < pattern_end) {
-                if (h == host_end) return false;
-                bool tail = false;
-                for (const char* at = h; at < host_end && !tail; ++at)
-                    tail = ZtSecureMatchPattern(p, pattern_end, at, host_end);
-                if (!tail) return false;
-            }
+            if (*p != '*' || !ZtSecureMatchPattern(p, pattern_end, h, host_end)) return false;
         }
         pattern = pattern_end;
         host = host_end;

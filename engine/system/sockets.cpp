@@ -347,7 +347,7 @@ void ZtSocket::SetEventMask(uint32_t wanted)
 {
     if (handle == 0 || s_socket_event == nullptr) return;
     long events = FD_CLOSE;
-    if (!connected) events |= FD_CONNECT;
+    if (!connected && !accepting) events |= FD_CONNECT;
     if ((wanted & kZtSocketWantWrite) != 0) events |= FD_WRITE;
     if ((wanted & kZtSocketWantRead) != 0) events |= accepting && !datagram ? FD_READ | FD_ACCEPT : FD_READ;
     WSAEventSelect(handle, s_socket_event, events);
@@ -356,7 +356,9 @@ void ZtSocket::SetEventMask(uint32_t wanted)
 void ZtSocket::UpdateEventMask()
 {
     if (handle == 0) return;
-    if (!connected) {
+    // A stream listener never connects; it waits for connections to accept for as long as it
+    // listens, or it would stop waking the wait after its first.
+    if (!connected && !accepting) {
         SetEventMask(kZtSocketWantWrite);
         return;
     }
@@ -949,6 +951,29 @@ void ZtSocketWriteData(ZtStringRef text, ZtSocket* socket, ZtObject* owner, ZtNa
 
 // ---- Accepting.
 
+namespace {
+
+// A connection is named after its handle number, and the host hands out the lowest free number at
+// once: a connection whose handle closed while it still held unread bytes (the peer closed or
+// reset it) may carry the very name the new connection gets. That socket is finished; its bytes
+// and reads go with it here, so that a script reading the new name never receives them, and it
+// loses its name so that it can no longer be found. The purge then removes it. A socket that a
+// blocking read is waiting on keeps its request: that read ends by itself, seeing the handle
+// closed.
+void RetireStaleNamesake(ZtNameRef name)
+{
+    for (uint16_t i = 0; i < g_socketCount; ++i) {
+        ZtSocket* socket = g_sockets[i];
+        if (socket->handle != 0 || !ZtNameIsEqualToCaseless(socket->name, name)) continue;
+        socket->fill = 0;
+        if (!socket->quiet) DiscardRequests(socket->reads);
+        ZtValueRelease(socket->name);
+        socket->name = ZtRetain(kZtEmptyName);
+    }
+}
+
+} // namespace
+
 void ZtSocket::Accept()
 {
     sockaddr_in peer = {};
@@ -964,6 +989,7 @@ void ZtSocket::Accept()
         closesocket(accepted);
         return;
     }
+    RetireStaleNamesake(connection_name);
     ZtSocket* connection =
         new (std::nothrow) ZtSocket(connection_name, accepted, false, false, false, true, owner, nullptr);
     if (connection == nullptr) {

@@ -54,6 +54,8 @@ public:
     virtual bool MciSendString(ZtStringRef command, ZtStringRef& r_reply, bool& r_error) = 0;
     virtual bool QueryRegistry(ZtStringRef key, ZtValueRef& r_value, ZtStringRef& r_type,
                                ZtStringRef& r_error) = 0;
+    // `value` is null for the type "none", which writes no bytes; a null value of any other type is
+    // of the wrong kind and answers false without an error text.
     virtual bool SetRegistry(ZtStringRef key, ZtValueRef value, ZtStringRef type, ZtStringRef& r_error) = 0;
     virtual bool DeleteRegistryKey(ZtStringRef key, ZtStringRef& r_error) = 0;
     virtual bool ListRegistryKeys(ZtStringRef key, ZtStringRef& r_list, ZtStringRef& r_error) = 0;

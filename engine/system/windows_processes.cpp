@@ -13,6 +13,7 @@
 #include "engine/platform/windows/script_environment.h"
 #include "engine/script/error_list.h"
 #include "engine/script/variable.h"
+#include "engine/system/elevated_master.h"
 #include "engine/system/file_handle.h"
 #include "engine/system/io_tables.h"
 #include "engine/system/system.h"
@@ -301,12 +302,6 @@ bool ZtWindowsSystem::StartProcess(ZtNameRef name, ZtStringRef arguments, uint32
 {
     bool reads = mode == kZtProcessModeRead || mode == kZtProcessModeUpdate;
     bool writes = mode == 0 || mode == kZtProcessModeWrite || mode == kZtProcessModeUpdate;
-    if (elevated) {
-        // No elevation service exists on this host: the request is refused as a cancelled prompt is.
-        ZtSystemSetResultText("access denied");
-        return false;
-    }
-
     // The name is a command line of its own: words at blanks, double quotes grouping.
     std::u16string line;
     ZtWideCString wide_name, wide_arguments;
@@ -321,10 +316,15 @@ bool ZtWindowsSystem::StartProcess(ZtNameRef name, ZtStringRef arguments, uint32
 
     HANDLE output_read = nullptr, output_write = nullptr, input_read = nullptr, input_write = nullptr;
     PROCESS_INFORMATION information = {};
-    bool started = CreatePipe(&output_read, &output_write, nullptr, 0) &&
-                   CreatePipe(&input_read, &input_write, nullptr, 0);
-    if (started) {
-        started = StartChild(line, input_read, output_write, information);
+    bool started = false, cancelled = false;
+    if (elevated) {
+        // The elevated copy of the engine starts the child and hands its pipe ends over.
+        started = ZtWindowsElevatedStartProcess(line, input_write, output_read, information.hProcess,
+                                                information.dwProcessId, cancelled);
+    } else {
+        started = CreatePipe(&output_read, &output_write, nullptr, 0) &&
+                  CreatePipe(&input_read, &input_write, nullptr, 0);
+        if (started) started = StartChild(line, input_read, output_write, information);
     }
     // The system error of a failed start outlives the clean-up.
     DWORD start_error = started ? 0 : GetLastError();
@@ -365,7 +365,7 @@ bool ZtWindowsSystem::StartProcess(ZtNameRef name, ZtStringRef arguments, uint32
             ZtFileClose(record.write_handle);
         else
             CloseIfOpen(input_write);
-        ZtSystemSetResultText("not opened");
+        ZtSystemSetResultText(cancelled ? "access denied" : "not opened");
         if (start_error != 0) SetLastError(start_error);
         return false;
     }

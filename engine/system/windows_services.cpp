@@ -286,7 +286,8 @@ bool ZtWindowsServices::SetRegistry(ZtStringRef path, ZtValueRef value, ZtString
         ZtSystemSetErrno(int(created));
         ok = Error(r_error, "can't create key");
     } else {
-        ZtValueTypeCode code = ZtValueGetTypeCode(value);
+        // Type none comes with no value at all; any other type without one is of the wrong kind.
+        ZtValueTypeCode code = value != nullptr ? ZtValueGetTypeCode(value) : kZtValueTypeCodeNull;
         bool is_empty =
             (code == kZtValueTypeCodeString && ZtStringIsEmpty(static_cast<ZtStringRef>(value))) ||
             (code == kZtValueTypeCodeData && ZtDataGetLength(static_cast<ZtDataRef>(value)) == 0);

@@ -138,6 +138,7 @@ bool AppendParagraph(ZtParagraph*& x_ring, ZtStringRef text, uint32_t from, uint
 
 bool ZtField::SetText(ZtCard* card, ZtStringRef text, bool paragraphs_at_blank_lines)
 {
+    SetState(kZtFieldStateTextEdited, false);
     // Each line a paragraph; with blank-line paragraphs only two line feeds end one, and single
     // line feeds inside become spaces.
     ZtParagraph* ring = nullptr;
@@ -249,6 +250,8 @@ bool ZtField::CopyText(ZtStringRef& r_text) const
 
 bool ZtField::ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text)
 {
+    // Text put in from outside the keyboard is no edit of the user's: no "closeField" follows it.
+    SetState(kZtFieldStateTextEdited, false);
     return EditRange(card_id, start, finish, text, nullptr, false);
 }
 
@@ -278,6 +281,7 @@ bool ZtFieldChunkFinishMark(ZtExecContext& context, ZtField* field, uint32_t car
 bool ZtField::SetParagraphsRange(ZtParagraph* ring, uint32_t card_id, uint32_t start, uint32_t finish,
                                  bool join_flag)
 {
+    SetState(kZtFieldStateTextEdited, false);
     if (start == kZtFieldWholeText && finish == kZtFieldWholeText) {
         if (ring == nullptr) return ImportText(kZtEmptyString, ring) && SetParagraphs(ring, card_id);
         return SetParagraphs(ring, card_id);
@@ -486,7 +490,13 @@ bool ZtField::ShowCardText(uint32_t card_id)
     const uint32_t previous = m_shown_card;
     m_shown_card = card_id;
     if (m_card_data == nullptr) {
-        if (m_paragraphs == nullptr) return false;
+        // A field never given a text gets the card's entry, which holds one empty paragraph for
+        // typing to go into.
+        if (m_paragraphs == nullptr) {
+            ZtCardData* record = new (std::nothrow) ZtCardData(card_id);
+            if (record != nullptr) record->AppendTo(m_card_data);
+            return false;
+        }
         // A text kept for no card yet is the text of the card last shown (or of this one).
         ZtCardData* record = new (std::nothrow) ZtCardData(previous != 0 ? previous : card_id);
         if (record == nullptr) return false;
@@ -685,6 +695,8 @@ void ZtField::CreateScrollbar(bool vertical)
     if (slot != nullptr) return;
     ZtScrollbar* scrollbar = ZtScrollbarMakeEmbedded(this);
     if (scrollbar == nullptr) return;
+    // The field sends the scrolling messages; its scrollbars send none of their own.
+    scrollbar->AllowMessages(false);
     slot = scrollbar;
     SetLayerDirty(true);
     if (GetOpenCount() == 0) return;
@@ -704,6 +716,7 @@ void ZtField::CreateScrollbar(bool vertical)
         rect.width = uint16_t(rect.height + 1);
         scrollbar->SetRect(rect);
     }
+    LayoutScrollbars();
 }
 
 void ZtField::DeleteScrollbar(bool vertical)
@@ -715,6 +728,8 @@ void ZtField::DeleteScrollbar(bool vertical)
     scrollbar->SetLinkedControl(nullptr);
     delete scrollbar;
     SetLayerDirty(true);
+    // The one left takes the corner the other one kept free.
+    if (GetOpenCount() != 0) LayoutScrollbars();
 }
 
 void ZtField::DetachScrollbar(ZtScrollbar* scrollbar)

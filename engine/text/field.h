@@ -190,7 +190,7 @@ enum : int16_t
 {
     kZtFieldWideMargin = 14,
     kZtFieldNarrowMargin = 8,
-    kZtFieldDefaultScrollbarWidth = 16,
+    kZtFieldDefaultScrollbarWidth = 20,
 };
 
 // The value of "Interface.FieldRanges": pairs (first, last), allocated with ZtMemoryNewArray.
@@ -216,7 +216,12 @@ struct ZtFieldTabAlignments
 class ZtField : public ZtControl
 {
 public:
-    ZtField() = default;
+    // An empty field takes the keyboard focus in turn and has the narrow margins on every side.
+    ZtField()
+    {
+        ChangeFlags(kZtObjectFlagTraversal, true);
+        m_left_margin = m_right_margin = m_top_margin = m_bottom_margin = kZtFieldNarrowMargin;
+    }
     // A copy holds copies of the text, the label and the tab stops; its own scrollbars are made
     // afresh for the flags it has. Out of memory leaves text or tab stops out (the copy stays valid).
     ZtField(const ZtField& source);

@@ -297,6 +297,7 @@ void ZtField::TypeText(ZtStringRef text)
     if (ZtStringGetLength(kept) != 0 && GetSelectionRange(false, start, end, true, false)) {
         EditLock lock(this);
         if (ReplaceRange(0, start, start, kept)) {
+            SetState(kZtFieldStateTextEdited, true);
             uint32_t after = start + ZtStringGetLength(kept);
             StoreSelection(after, after);
             m_first_hilited = m_last_hilited = nullptr;
@@ -714,6 +715,8 @@ void ZtField::Undo(void* record)
         }
         field_record->paragraphs = taken;
         field_record->length = int32_t(back_length);
+        // Taking back an edit is an edit of the user's too.
+        SetState(kZtFieldStateTextEdited, true);
         if (kind == kZtFieldUndoMove) {
             field_record->other = int32_t(start);
             field_record->start = int32_t(at);

@@ -134,6 +134,8 @@ void ClearLink()
 void ZtField::Close()
 {
     ZtControl::Close();
+    for (ZtControl* scrollbar : {m_vscrollbar, m_hscrollbar})
+        if (scrollbar != nullptr && scrollbar->GetOpenCount() > GetOpenCount()) scrollbar->Close();
     if (GetOpenCount() != 0) return;
     StoreCardScroll();
     GiveBackTextCursor();
@@ -167,10 +169,8 @@ void ZtField::KeyboardFocus()
     if (g_activeField != nullptr && g_activeField != this) g_activeField->Unselect(true, true);
     g_activeField = this;
     ClearFound();
-    ZtRectangle area = GetRect();
+    // The focus border is drawn outside the rectangle: the area it takes is redrawn too.
     outset = std::max(outset, GetEffectiveOutset());
-    area = ZtRectangle{int16_t(area.x - outset), int16_t(area.y - outset), uint16_t(area.width + 2 * outset),
-                       uint16_t(area.height + 2 * outset)};
     uint32_t flags = GetFlags();
     bool locked = (flags & kZtFieldFlagLockText) != 0;
     if ((flags & kZtFieldFlagListBehavior) != 0) {
@@ -181,11 +181,11 @@ void ZtField::KeyboardFocus()
             paragraph->SetSelectAll(true);
             RelayoutFocused(true, false, true);
         }
-        LayerRedrawAll();
+        LayerRedrawOutset(outset);
         PlaceCaret(true, false);
         Message(g_nameFocusIn, nullptr);
     } else {
-        LayerRedrawAll();
+        LayerRedrawOutset(outset);
         if (g_screen != nullptr)
             g_screen->DelayMessage(this, g_nameInternal, double(std::max<uint32_t>(g_blinkRate, 1)));
         if ((GetState() & kZtFieldStatePressed) == 0 && (flags & kZtFieldFlagAutoTab) != 0) {
@@ -212,17 +212,19 @@ void ZtField::KeyboardUnfocus()
     if (ZtStack* stack = GetStack()) stack->ResetCursor(true);
     if (g_activeField == this) StopComposition(false, true);
     ZtModeConfigureIme(false);
+    // The focus border outside the rectangle is erased with it.
+    const int32_t outset = GetEffectiveOutset();
     SetState(kZtObjectStateKeyboardFocus, false);
     uint32_t flags = GetFlags();
     if ((flags & kZtFieldFlagListBehavior) != 0) {
         if (g_activeField == this) Unselect(false, true);
-        LayerRedrawAll();
+        LayerRedrawOutset(outset);
         HideCaret();
         Message(g_nameFocusOut, nullptr);
     } else {
         if (g_screen != nullptr) g_screen->CancelMessages(this, g_nameInternal, nullptr);
         HideCaret();
-        LayerRedrawAll();
+        LayerRedrawOutset(outset);
         if ((flags & kZtFieldFlagLockText) != 0) {
             Message(g_nameFocusOut, nullptr);
         } else if ((GetState() & kZtFieldStateTextEdited) != 0) {

@@ -327,12 +327,10 @@ void ZtField::KeyScroll(uint32_t action)
     default:
         return;
     }
-    if (vertical)
-        SetVScroll(amount, true);
-    else
-        SetHScroll(amount, true);
+    // A scroll that moved has told the scripts already; one that could not move tells them once.
+    bool unmoved = vertical ? SetVScroll(amount, true) : SetHScroll(amount, true);
     ResetScrollbars(true);
-    MessageWithNumber(g_nameScrollbarDrag, vertical ? m_vscroll : m_hscroll);
+    if (unmoved) MessageWithNumber(g_nameScrollbarDrag, vertical ? m_vscroll : m_hscroll);
 }
 
 void ZtField::KeyCenterCaret()

@@ -33,6 +33,11 @@ void ZtField::Open()
 {
     bool first = GetOpenCount() == 0;
     ZtControl::Open();
+    // The embedded scrollbars open with the field; made while it was closed, they are placed at
+    // its first open.
+    for (ZtControl* scrollbar : {m_hscrollbar, m_vscrollbar})
+        if (scrollbar != nullptr) scrollbar->Open();
+    if (first && (m_hscrollbar != nullptr || m_vscrollbar != nullptr)) LayoutScrollbars();
     // The card being opened shows its own text; one text serves every card with sharedText. A
     // second open comes from a card that shows the field too, opened before the old one closes.
     const bool shared = (GetFlags() & kZtFieldFlagSharedText) != 0;

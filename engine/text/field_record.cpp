@@ -263,7 +263,8 @@ uint32_t ZtField::Load(ZtSystemFileHandle* handle, uint32_t version)
             return status;
         }
         ZtScrollbarAdopt(scrollbar, this);
-        scrollbar->AllowMessages((GetState() & kZtObjectStateNoMessages) == 0);
+        // The field sends the scrolling messages; its scrollbars send none of their own.
+        scrollbar->AllowMessages(false);
         *slot = scrollbar;
         m_scrollbar_width = m_vscrollbar != nullptr ? m_vscrollbar->GetRect().width : m_hscrollbar->GetRect().height;
     }

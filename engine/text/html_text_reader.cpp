@@ -238,12 +238,6 @@ private:
         return count;
     }
 
-    // The native byte of a character, "?" for one without.
-    static char NativeOf(uint32_t codepoint)
-    {
-        return codepoint > 0xffff ? '?' : char(ZtUnicodeCharMapToNativeLossy(ZtChar(codepoint)));
-    }
-
     // A line break, a carriage return and line feed pair counting as one.
     void ReadBreaks()
     {
@@ -315,8 +309,31 @@ private:
         return ZtHtmlEntityLookup(body.data(), body.size(), r_codepoint);
     }
 
-    // The attribute value decoded to native bytes, "?" for characters without one; in UTF-8 input
-    // its characters are UTF-8 sequences too.
+    // Appends the UTF-8 form of a character.
+    static void AppendUtf8(std::string& x_out, uint32_t codepoint)
+    {
+        // A surrogate code point is no character of its own.
+        if (codepoint >= 0xd800 && codepoint <= 0xdfff) codepoint = 0xfffd;
+        if (codepoint < 0x80) {
+            x_out += char(codepoint);
+        } else if (codepoint < 0x800) {
+            x_out += char(0xc0 | (codepoint >> 6));
+            x_out += char(0x80 | (codepoint & 0x3f));
+        } else if (codepoint < 0x10000) {
+            x_out += char(0xe0 | (codepoint >> 12));
+            x_out += char(0x80 | ((codepoint >> 6) & 0x3f));
+            x_out += char(0x80 | (codepoint & 0x3f));
+        } else {
+            x_out += char(0xf0 | (codepoint >> 18));
+            x_out += char(0x80 | ((codepoint >> 12) & 0x3f));
+            x_out += char(0x80 | ((codepoint >> 6) & 0x3f));
+            x_out += char(0x80 | (codepoint & 0x3f));
+        }
+    }
+
+    // The attribute value decoded to UTF-8, references included, so that every character of a
+    // link text, a face or a metadata value comes through; in native input its bytes are the
+    // native characters they stand for.
     static std::string DecodeValue(const std::string& raw, bool utf8)
     {
         std::string out;
@@ -329,17 +346,18 @@ private:
             uint32_t codepoint = 0;
             if (end != std::string::npos && end > i + 1 &&
                 Decode(raw.substr(i + 1, end - i - 1), codepoint)) {
-                out += NativeOf(codepoint);
+                AppendUtf8(out, codepoint);
                 i = end;
                 continue;
             }
             if (utf8 && uint8_t(raw[i]) >= 0x80) {
                 i += DecodeUtf8(reinterpret_cast<const uint8_t*>(raw.data()) + i, raw.size() - i, codepoint) -
                      1;
-                out += NativeOf(codepoint);
+                AppendUtf8(out, codepoint);
                 continue;
             }
-            out += raw[i];
+            AppendUtf8(out, uint8_t(raw[i]) >= 0x80 ? ZtUnicodeWindows1252ToCodepoint(ZtNativeChar(raw[i]))
+                                                    : uint8_t(raw[i]));
         }
         return out;
     }
@@ -515,9 +533,7 @@ private:
     static bool Color(const std::string& text, uint32_t& r_packed)
     {
         ZtStringRef string = nullptr;
-        if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()), uint32_t(text.size()),
-                                           string))
-            return false;
+        if (!MakeString(text, string)) return false;
         ZtColor color;
         const bool parsed = ZtScreen::ParseColorWithName(string, color, nullptr);
         ZtValueRelease(string);
@@ -526,10 +542,11 @@ private:
         return true;
     }
 
+    // The string of a decoded attribute value (UTF-8).
     static bool MakeString(const std::string& text, ZtStringRef& r_string)
     {
-        return ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()), uint32_t(text.size()),
-                                             r_string);
+        return ZtStringCreateWithBytes(text.data(), uint32_t(text.size()), kZtStringEncodingUTF8, false,
+                                       r_string);
     }
 
     bool ChangeStyle(uint32_t tag, const std::vector<Attribute>& attributes, ZtFieldCharacterStyle& x_style)
@@ -840,8 +857,15 @@ private:
         }
         Push(kImg, style);
         ReleaseStyle(style);
+        // The image stands for the first character of "char".
         const std::string* character = Find(attributes, "char");
-        AddNativeByte(character != nullptr && !character->empty() ? uint8_t((*character)[0]) : uint8_t(' '));
+        uint32_t shown = ' ';
+        if (character != nullptr && !character->empty()) {
+            shown = uint8_t((*character)[0]);
+            if (shown >= 0x80)
+                DecodeUtf8(reinterpret_cast<const uint8_t*>(character->data()), character->size(), shown);
+        }
+        AddCharacter(shown);
         Pop();
         m_after_start_tag = false;
     }

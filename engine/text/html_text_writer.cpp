@@ -141,13 +141,13 @@ private:
     }
 
     // One character: printable ASCII as itself (in attribute mode the double quote, in text mode
-    // the markup characters as references), named references where HTML 4.01 has a name, decimal
-    // ones otherwise.
+    // the markup characters as references; the ampersand in both, since the reader decodes the
+    // references of either), named references where HTML 4.01 has a name, decimal ones otherwise.
     void Character(uint32_t codepoint, bool attribute)
     {
         if (attribute && codepoint == '"') {
             m_out += "&quot;";
-        } else if (!attribute && codepoint == '&') {
+        } else if (codepoint == '&') {
             m_out += "&amp;";
         } else if (!attribute && codepoint == '<') {
             m_out += "&lt;";
@@ -164,19 +164,15 @@ private:
         }
     }
 
-    // The units [start, start + length) of `text`, a valid surrogate pair as one character.
+    // The units [start, start + length) of `text`, a valid surrogate pair as one character. The
+    // string gives every unit as UTF-16, a native text's bytes already as the characters they
+    // stand for.
     void Escaped(ZtStringRef text, uint32_t start, uint32_t length, bool attribute)
     {
         if (text == nullptr) return;
-        const bool native = ZtStringIsNative(text);
         const uint32_t end = std::min(start + length, ZtStringGetLength(text));
         for (uint32_t i = start; i < end; i++) {
             uint32_t unit = ZtStringGetCharAtIndex(text, i);
-            if (native) {
-                // A native byte is written as the character it stands for.
-                Character(ZtUnicodeWindows1252ToCodepoint(ZtNativeChar(unit)), attribute);
-                continue;
-            }
             if (unit >= 0xd800 && unit <= 0xdbff && i + 1 < end) {
                 const uint32_t low = ZtStringGetCharAtIndex(text, i + 1);
                 if (low >= 0xdc00 && low <= 0xdfff) {

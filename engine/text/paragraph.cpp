@@ -2,6 +2,7 @@
 
 #include "engine/text/paragraph.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -460,13 +461,30 @@ ZtStringRef ZtParagraph::MutableText()
     return m_text;
 }
 
-bool ZtParagraph::DeleteText(uint32_t start, uint32_t finish)
+bool ZtParagraph::DeleteText(uint32_t start, uint32_t finish, ZtDeleteMode mode)
 {
     uint32_t length = ZtStringGetLength(GetText());
     if (finish > length) finish = length;
     if (start >= finish) return true;
     if (m_blocks == nullptr && !ResetBlocks()) return false;
-    if (!ZtStringRemove(MutableText(), ZtRange{start, finish - start})) return false;
+    // The empty run the deletion leaves at `start` for the next typed text: a plain one, or one
+    // with the attributes of the run the range began with when it began with that run.
+    ZtBlock* left = nullptr;
+    if (mode == kZtDeleteLeavingPlainRun) {
+        left = new (std::nothrow) ZtBlock(this, start, 0);
+        if (left == nullptr) return false;
+    } else if (mode == kZtDeleteLeavingStyledRun) {
+        ZtBlock* first = FindBlockForIndex(start);
+        if (first->GetIndex() == start) {
+            left = new (std::nothrow) ZtBlock(*first);
+            if (left == nullptr) return false;
+            left->SetRange(start, 0);
+        }
+    }
+    if (!ZtStringRemove(MutableText(), ZtRange{start, finish - start})) {
+        delete left;
+        return false;
+    }
     uint32_t removed = finish - start;
     m_cursor = nullptr;
     uint32_t count = 0;
@@ -489,6 +507,25 @@ bool ZtParagraph::DeleteText(uint32_t start, uint32_t finish)
     }
     CompactBlocks();
     m_needs_layout = true;
+    if (left == nullptr) return true;
+    m_cursor = nullptr;
+    if (ZtStringGetLength(GetText()) == 0) {
+        // Nothing is left but the run that stayed empty: the run left in its place replaces it.
+        DeleteBlocks();
+        left->AppendTo(m_blocks);
+    } else if (start == 0) {
+        left->InsertTo(m_blocks);
+    } else if (start < length - (finish - start)) {
+        // The run after the range now begins at `start` (cut there when the range lay inside one).
+        ZtBlock* after = SplitAt(start);
+        if (after == nullptr) {
+            delete left;
+            return false;
+        }
+        after->InsertBefore(left);
+    } else {
+        left->AppendTo(m_blocks);
+    }
     return true;
 }
 
@@ -500,9 +537,11 @@ bool ZtParagraph::InsertText(uint32_t index, ZtStringRef text)
     if (index > length) index = length;
     if (m_blocks == nullptr && !ResetBlocks()) return false;
     // The run that ends at the index takes the text (so typing after a styled word goes on in its
-    // style); at the start of the text the first run does.
+    // style), unless an empty run sits at the index (a deletion left it for the next typed text);
+    // at the start of the text the first run does.
     ZtBlock* target = FindBlockForIndex(index);
-    if (target != m_blocks && target->GetIndex() == index) target = static_cast<ZtBlock*>(target->Previous());
+    if (target != m_blocks && target->GetIndex() == index && target->GetSize() != 0)
+        target = static_cast<ZtBlock*>(target->Previous());
     ZtBlock* own_run = nullptr;
     if (target->GetImageSource() != nullptr) {
         // An image run shows its image in place of its text: text typed beside it goes into the
@@ -665,6 +704,11 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
         empty->AppendTo(tail->m_blocks);
     }
     if (index < length) ZtStringRemove(m_text, ZtRange{index, length - index});
+    // A caret in the part that moves goes with its text.
+    if (m_caret >= index) {
+        tail->m_caret = std::min(m_caret, length) - index;
+        m_caret = 0;
+    }
     m_cursor = nullptr;
     m_needs_layout = tail->m_needs_layout = true;
     Append(tail);
@@ -673,11 +717,7 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
 
 ZtParagraph* ZtParagraph::SplitAtCaret()
 {
-    ZtParagraph* tail = SplitParagraphAt(m_caret);
-    if (tail == nullptr) return nullptr;
-    m_caret = 0;
-    tail->m_caret = 0;
-    return tail;
+    return SplitParagraphAt(m_caret);
 }
 
 bool ZtParagraph::InsertTextWithBreaks(ZtStringRef text, bool& r_split)

@@ -332,9 +332,18 @@ public:
                         void* closure);
     // ---- Editing the text; runs follow it. Each answers false with the out-of-memory error
     // pending when memory runs out.
+    // How a deletion leaves the runs at its start: plainly, or with an empty run there for the
+    // next typed text to take, one without attributes or (when the range began with a run) one
+    // with the attributes of that run.
+    enum ZtDeleteMode : uint8_t
+    {
+        kZtDeleteLeavingPlainRun = 0,
+        kZtDeletePlain = 1,
+        kZtDeleteLeavingStyledRun = 2,
+    };
     // Removes the text [start, finish) (clamped); runs inside it go, runs across it shrink, and at
-    // least one (empty) run stays.
-    bool DeleteText(uint32_t start, uint32_t finish);
+    // least one (empty) run stays; `mode` may leave an empty run at `start`.
+    bool DeleteText(uint32_t start, uint32_t finish, ZtDeleteMode mode = kZtDeletePlain);
     // Inserts `text` (no breaks) at `index` (clamped), into the run that ends there (the first run
     // at the start of the text).
     bool InsertText(uint32_t index, ZtStringRef text);
@@ -517,6 +526,10 @@ public:
     // end, else 0 with the deleted text as a new paragraph for the caller (null when memory ran
     // out making it; the text is deleted all the same).
     int32_t DeleteByUnit(uint32_t unit, ZtParagraph*& r_deleted);
+    // Replaces the character (grapheme cluster) before `x_caret` by its canonical decomposition;
+    // the run holding it takes the added code points, and the caret (given and the paragraph's)
+    // moves past them. False when memory runs out (nothing changes).
+    bool DecomposeCharacterBefore(uint32_t& x_caret);
     // The index range under a point (from the paragraph's top-left): the character there, or with
     // `word` the word (a link's whole run, an empty range on white space); answers the line's end
     // (or its width when left of it) for points beside a line.

@@ -274,6 +274,38 @@ uint32_t ZtParagraph::MoveCaretVisually(uint32_t code)
     }
 }
 
+bool ZtParagraph::DecomposeCharacterBefore(uint32_t& x_caret)
+{
+    uint32_t cluster = PrevCharIndex(x_caret);
+    ZtStringRef character = nullptr, decomposed = nullptr;
+    bool ok = ZtStringCopySubstring(GetText(), ZtRange{cluster, x_caret - cluster}, character) &&
+              ZtStringNormalizedCopyNFD(character, decomposed);
+    ZtValueRelease(character);
+    if (!ok) return false;
+    const uint32_t count = ZtStringGetLength(decomposed);
+    const uint32_t old_count = x_caret - cluster;
+    if (count > old_count) {
+        ZtStringRef own = MutableText();
+        ok = own != nullptr && (m_blocks != nullptr || ResetBlocks()) &&
+             ZtStringReplace(own, ZtRange{cluster, old_count}, decomposed);
+        if (ok) {
+            // The run holding the character takes the added code points; the runs after it move.
+            const uint32_t grown = count - old_count;
+            ZtBlock* holder = FindBlockForIndex(cluster);
+            holder->MoveRange(0, int32_t(grown));
+            for (ZtBlock* block = static_cast<ZtBlock*>(holder->Next()); block != m_blocks;
+                 block = static_cast<ZtBlock*>(block->Next()))
+                block->MoveRange(int32_t(grown), 0);
+            m_cursor = nullptr;
+            m_needs_layout = true;
+            x_caret += grown;
+            m_caret = x_caret;
+        }
+    }
+    ZtValueRelease(decomposed);
+    return ok;
+}
+
 int32_t ZtParagraph::DeleteByUnit(uint32_t unit, ZtParagraph*& r_deleted)
 {
     r_deleted = nullptr;
@@ -286,14 +318,20 @@ int32_t ZtParagraph::DeleteByUnit(uint32_t unit, ZtParagraph*& r_deleted)
         if (caret == 0) return -1;
         from = PrevCharIndex(caret);
         break;
-    case 2:
-        // One code point back: in decomposed text, the last mark of a character.
+    case 2: {
+        // One code point back: the character before the caret is decomposed first, so that its
+        // last mark goes and its letter stays.
         if (caret == 0) return -1;
+        if (!DecomposeCharacterBefore(caret)) return 0;
+        text = GetText();
+        length = ZtStringGetLength(text);
+        to = caret;
         from = caret - 1;
         if (from > 0 && ZtStringGetCharAtIndex(text, from) >= 0xdc00 && ZtStringGetCharAtIndex(text, from) <= 0xdfff &&
             ZtStringGetCharAtIndex(text, from - 1) >= 0xd800 && ZtStringGetCharAtIndex(text, from - 1) <= 0xdbff)
             from--;
         break;
+    }
     case 3: {
         if (caret == 0) return -1;
         uint32_t at = PrevCharIndex(caret);

@@ -251,7 +251,9 @@ private:
         m_at = at;
         const int32_t value = int32_t(std::clamp<int64_t>(parameter, INT32_MIN, INT32_MAX));
         if (word == "bin") {
-            // The next bytes are text whatever they are; they count as one skipped token.
+            // The next bytes are text whatever they are; they count as one skipped token. A
+            // negative count is no count of bytes: the input is broken.
+            if (has_parameter && parameter < 0) return false;
             const size_t count = has_parameter && value > 0 ? std::min<size_t>(size_t(value), m_length - m_at) : 0;
             const size_t from = m_at;
             m_at += count;

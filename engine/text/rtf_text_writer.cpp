@@ -137,7 +137,12 @@ public:
         if (m_signature != 0) m_lists.push_back(m_signature);
     }
 
-    void Finish() { m_out += "\n}"; }
+    // Ends the document; a walk that sent no paragraph still gives a whole (empty) document.
+    void Finish()
+    {
+        if (m_out.empty()) m_out += "{\\rtf1\\ansi ";
+        m_out += "\n}";
+    }
 
     const std::string& Output() const { return m_out; }
 

@@ -622,6 +622,12 @@ uint32_t ZtParagraph::Load(ZtSystemFileHandle* handle, uint32_t version, bool ha
         }
         if (version >= 7000) {
             block->SetRange(block->GetIndex() / 2, block->GetSize() / 2);
+            // A run may end past the text (it is cut to it below) but not begin there.
+            if (block->GetIndex() > ZtStringGetLength(m_text)) {
+                delete block;
+                status = kZtIOStatusError;
+                break;
+            }
         } else {
             // The run's offsets count bytes of the stored text; it is placed at the end of the text
             // built so far, so bytes that no run covers are left out.

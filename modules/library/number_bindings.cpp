@@ -129,6 +129,8 @@ void ParseNumberList(ZtProperListRef list, ZtProperListRef& r_list)
     uint32_t count = ZtProperListGetLength(list);
     for (uint32_t i = 0; i < count; ++i) {
         if (ZtValueGetTypeCode(ZtProperListFetchElementAtIndex(list, i)) != kZtValueTypeCodeString) {
+            // The caller's slot holds the null value beside the error, never whatever it held.
+            r_list = static_cast<ZtProperListRef>(ZtValueRetain(kZtNull));
             Throw("not a list of string");
             return;
         }

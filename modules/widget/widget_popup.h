@@ -19,6 +19,8 @@ public:
     void Close() override;
     // A press outside the widget closes the popup and counts as handled.
     bool MouseDown(uint16_t button) override;
+    // The popup's window is layered and borderless: only the widget's own pixels show.
+    bool IsPlainStack() const override { return false; }
     // Clears the window and draws only the widget.
     void RenderContent(struct ZtGContext* gcontext, ZtRectangle rect) override;
 

@@ -99,6 +99,25 @@ pixel_not() { x expect-pixel "$title" "$1" "$2" "$3" "${4:-8}" 3000 not; }
 # count_pixels X Y W H RRGGBB [TOLERANCE]: how many pixels of the area have the colour.
 count_pixels() { "$driver" count-pixels "$title" "$@"; }
 
+# expect_pixels X Y W H RRGGBB MINIMUM [TOLERANCE]: within 3 s, at least MINIMUM pixels of the area
+# have the colour (a blinking caret shows within that time).
+expect_pixels() {
+    local i n
+    for i in $(seq 60); do
+        n=$(count_pixels "$1" "$2" "$3" "$4" "$5" "${7:-8}")
+        [[ -n "$n" && "$n" -ge "$6" ]] && return 0
+        sleep 0.05
+    done
+    fail "only ${n:-no} pixels of $5 in $1,$2 ${3}x$4, expected at least $6"
+}
+
+# popup_at: the open menu's window, relative to the stack window, into px py pw ph.
+popup_at() {
+    local geometry
+    geometry=$("$driver" wait-popup "$title" 3000) || fail "no menu window"
+    read -r px py pw ph <<<"$geometry"
+}
+
 # matches_reference NAME [TOLERANCE]: the stack window looks as NAME.png beside the test.
 matches_reference() {
     local shot="$output/$name-$1.png"

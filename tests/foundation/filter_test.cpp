@@ -414,10 +414,25 @@ TEST(Filter, UrlEncodes)
 
 const UrlCase kUrlDecodeCases[] = {
     // {decoded, encoded}
-    {u"a b\n", u"a+b%0D%0A"},     {u"AJ", u"%41%4a"},   {u"a\nb", u"a\rb"},
-    {u"a\nb", u"a\r\nb"},         {u"ab", u"a%0Db"},    {u"caf\u00E9", u"caf%C3%A9"},
-    {u"caf\u00E9", u"caf\u00E9"}, {u"%", u"%"},         {u"%4", u"%4"},
-    {u"%zz1", u"%zz1"},           {u"100%!", u"100%!"}, {u"", u""},
+    {u"a b\n", u"a+b%0D%0A"},
+    {u"AJ", u"%41%4a"},
+    {u"a\nb", u"a\rb"},
+    {u"a\nb", u"a\r\nb"},
+    {u"ab", u"a%0Db"},
+    {u"caf\u00E9", u"caf%C3%A9"},
+    {u"caf\u00E9", u"caf\u00E9"},
+    {u"", u""},
+    // "%" takes the next two characters; one that is not a hexadecimal digit, or is missing, is 0.
+    {std::u16string(1, u'\0'), u"%"},
+    {u"@", u"%4"},
+    {std::u16string(u"\0"
+                    u"1",
+                    2),
+     u"%zz1"},
+    {std::u16string(u"100\0", 4), u"100%!"},
+    {u"\x04"
+     u"1",
+     u"%%41"},
 };
 
 TEST(Filter, UrlDecodes)

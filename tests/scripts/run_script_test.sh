@@ -7,7 +7,8 @@
 # The test folder holds stack.zts (the main stack's script), optionally card.zts (its card's
 # script) and startup.zts (the startup script), expected.txt (the standard output) and optionally
 # status (the exit status, 0 when absent) and stderr.txt (the standard error, with the folder the
-# engine runs from written as WORK).
+# engine runs from written as WORK). Each stacks/NAME.zts becomes a stack file NAME.stk (a stack
+# named NAME) beside the engine, in the folder that is HOME while it runs.
 set -u
 engine=$1 make_stack=$2 pack=$3 folder=$4
 work=$(mktemp -d) || exit 1
@@ -16,6 +17,12 @@ trap 'rm -rf "$work"' EXIT
 card=
 [ -f "$folder/card.zts" ] && card="$folder/card.zts"
 "$make_stack" "$work/main.stk" "$(basename "$folder")" "$folder/stack.zts" $card || exit 1
+if [ -d "$folder/stacks" ]; then
+    for script in "$folder"/stacks/*.zts; do
+        name=$(basename "$script" .zts)
+        "$make_stack" "$work/$name.stk" "$name" "$script" || exit 1
+    done
+fi
 startup=
 [ -f "$folder/startup.zts" ] && startup="--startup-script $folder/startup.zts"
 "$pack" "$engine" "$work/project" --main-stack "$work/main.stk" $startup || exit 1

@@ -27,6 +27,13 @@
 
 namespace {
 
+// Objects compute their fonts when they open, and the font library keeps its configuration for the
+// life of the process: that is not a leak of the engine's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 std::thread s_worker;
 // The data the initialisation fibre was made with. Fibres are told apart by their data, which each
 // fibre is given when it is made, not by their addresses: the allocator hands the address of a

@@ -240,6 +240,8 @@ TEST(StartupTest, ElevatedFormNeedsExactlyEightHexDigits)
     }
     RunResult elevated = RunProgram(ZT_STARTUP_PROBE_PATH, {"-elevated-slave0123abCD"}, {});
     EXPECT_EQ(IndexOf(Lines(elevated.out), "load on init"), -1) << elevated.out;
+    // No engine listens for that thread: the server ends at once, and always with 0.
+    EXPECT_EQ(elevated.status, 0) << elevated.err;
 }
 
 } // namespace

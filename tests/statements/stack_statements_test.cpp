@@ -115,7 +115,8 @@ class StackStatements : public CommandStatementTest, public testing::WithParamIn
 TEST_P(StackStatements, ReachTheirOperations)
 {
     const CommandCase& c = GetParam();
-    EXPECT_EQ(Run(c.body), 1u) << c.body << "\n" << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(Run(c.body), 1u) << c.body << "\n"
+                               << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestCommandCalls(), Expected(c.calls)) << c.body;
 }
 
@@ -132,7 +133,8 @@ const LogCase kStackLogCases[] = {
     {"go card \"nonesuch\"\nput the result & cr after $log", {"No such a card"}},
     {"go marked card 1\nput the result & cr after $log", {"No such a card"}},
     {"go stack \"PLYX8000 not a stack\"\nput the result & cr after $log", {"can't build stack from string"}},
-    {"go stack \"x\" & return & \"# Quorbyte 1\"\nput the result & cr after $log", {"can't build stack from string"}},
+    {"go stack \"x\" & return & \"# Quorbyte 1\"\nput the result & cr after $log",
+     {"can't build stack from string"}},
     {"go stack \"nonesuch\"\nput the result & cr after $log", {"no such card"}},
     {"pop card into v\nput v & cr after $log", {"card id 1002"}},
     {"put \"x\" into v\npop card before v\nput v & cr after $log", {"card id 1002x"}},
@@ -145,7 +147,8 @@ class StackStatementResults : public CommandStatementTest, public testing::WithP
 TEST_P(StackStatementResults, LeaveTheirResults)
 {
     const LogCase& c = GetParam();
-    EXPECT_EQ(Run(c.body), 1u) << c.body << "\n" << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(Run(c.body), 1u) << c.body << "\n"
+                               << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.body;
 }
 
@@ -164,6 +167,8 @@ const CommandErrorCase kStackParseErrors[] = {
     {"go card 1 in window", "157"},
     {"go cards", "159"},
     {"go card 1 of \"x\"", "159"},
+    // A destination after a target already named (the first part kept nowhere to leak).
+    {"go \"x\" home", "159"},
     {"go card", "151"},
     {"go back in", "567"},
     {"modal", "407"},
@@ -204,7 +209,8 @@ class StackParseErrors : public CommandStatementTest, public testing::WithParamI
 TEST_P(StackParseErrors, ReportTheirCode)
 {
     EXPECT_EQ(Run(GetParam().body), 100u) << GetParam().body;
-    EXPECT_TRUE(HasCode(ZtParseErrors, GetParam().code)) << GetParam().body << "\n" << ZtTestErrorText(ZtParseErrors);
+    EXPECT_TRUE(HasCode(ZtParseErrors, GetParam().code)) << GetParam().body << "\n"
+                                                         << ZtTestErrorText(ZtParseErrors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, StackParseErrors, testing::ValuesIn(kStackParseErrors));
@@ -238,7 +244,8 @@ class StackExecErrors : public CommandStatementTest, public testing::WithParamIn
 TEST_P(StackExecErrors, FailWithTheirCodeAndCallNothing)
 {
     EXPECT_EQ(Run(GetParam().body), 0u) << GetParam().body << "\n" << ZtTestErrorText(ZtParseErrors);
-    EXPECT_TRUE(HasCode(ZtExecErrors, GetParam().code)) << GetParam().body << "\n" << ZtTestErrorText(ZtExecErrors);
+    EXPECT_TRUE(HasCode(ZtExecErrors, GetParam().code)) << GetParam().body << "\n"
+                                                        << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestCommandCalls(), std::vector<std::string>()) << GetParam().body;
 }
 
@@ -252,9 +259,9 @@ TEST(DrawerCodesTest, ReadPositionAndAlignment)
         const char* alignment;
         uint32_t codes[2];
     } cases[] = {
-        {nullptr, nullptr, {0, 3}},   {"left", nullptr, {6, 3}},      {"LEFT,Center", nullptr, {6, 3}},
-        {"right,bottom", nullptr, {5, 10}}, {"top", "left", {7, 1}}, {"bottom", "right", {8, 5}},
-        {"middle", "top", {0, 6}},    {"left,top", "right", {0, 5}},
+        {nullptr, nullptr, {0, 3}},         {"left", nullptr, {6, 3}},     {"LEFT,Center", nullptr, {6, 3}},
+        {"right,bottom", nullptr, {5, 10}}, {"top", "left", {7, 1}},       {"bottom", "right", {8, 5}},
+        {"middle", "top", {0, 6}},          {"left,top", "right", {0, 5}},
     };
     for (const Case& c : cases) {
         ZtStringRef position = c.position != nullptr ? ZtTestString(c.position) : nullptr;

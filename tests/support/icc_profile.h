@@ -15,6 +15,7 @@ enum class IccCurve
     kGamma,          // 'curv' with one entry: the gamma in 8.8 fixed point
     kIdentity,       // 'curv' with no entries
     kTable,          // 'curv' with a table of 256 entries of the gamma
+    kSteep,          // 'para' form 1, (32767 x)^gamma: far beyond the range of light
 };
 
 struct IccProfileSpec
@@ -70,6 +71,13 @@ inline std::vector<uint8_t> IccMakeProfile(const IccProfileSpec& spec)
                 IccPut32(curve, 12 + size_t(i) * 4, IccFixed(kParameters[i]));
             break;
         }
+        case IccCurve::kSteep:
+            IccPut32(curve, 0, 0x70617261);
+            IccPut32(curve, 8, 1u << 16);
+            IccPut32(curve, 12, IccFixed(spec.gamma));
+            IccPut32(curve, 16, IccFixed(32767.0));
+            IccPut32(curve, 20, 0);
+            break;
         case IccCurve::kGamma:
             IccPut32(curve, 0, 0x63757276);
             IccPut32(curve, 8, 1);

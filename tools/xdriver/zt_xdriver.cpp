@@ -19,6 +19,13 @@
 //   zt_xdriver shot TITLE FILE.png | shot-root FILE.png
 //   zt_xdriver compare FILE.png REFERENCE.png TOL  fails when any channel differs by more than TOL
 //   zt_xdriver windows                             lists the titled top-level windows
+//   zt_xdriver wait-popup TITLE [TIMEOUT_MS]       prints "X Y WIDTH HEIGHT" of the topmost popup
+//                                                  (override-redirect) window, relative to TITLE
+//   zt_xdriver wait-no-popup [TIMEOUT_MS]
+//   zt_xdriver resize TITLE WIDTH HEIGHT           as a window manager resizes a window
+//   zt_xdriver close TITLE                         the window manager's close (WM_DELETE_WINDOW)
+//   zt_xdriver cursor TITLE X Y                    moves the pointer there and prints the shown
+//                                                  cursor's "WIDTHxHEIGHT+HOTX+HOTY CHECKSUM"
 //
 // Coordinates given with a TITLE are relative to that window's top-left corner. A window is
 // looked for by its title (an edited stack's " *" after it allowed) among the root's children and
@@ -28,6 +35,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 #include <png.h>
 
@@ -138,6 +146,30 @@ Found WaitWindow(const std::string& title, int timeout_ms)
         if (Now() > deadline) Fail("no window titled \"" + title + "\"");
         Pause(20);
     }
+}
+
+// The topmost viewable override-redirect window of the root larger than a few pixels (the host
+// keeps a tiny hidden one), as menus and tips are.
+bool FindPopup(Found& found)
+{
+    Window root, up, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(g_display, DefaultRootWindow(g_display), &root, &up, &children, &count)) return false;
+    bool hit = false;
+    for (unsigned i = count; i-- > 0 && !hit;) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(g_display, children[i], &attributes)) continue;
+        if (attributes.map_state != IsViewable || !attributes.override_redirect) continue;
+        if (attributes.width <= 8 && attributes.height <= 8) continue;
+        found.window = children[i];
+        found.x = attributes.x;
+        found.y = attributes.y;
+        found.width = unsigned(attributes.width);
+        found.height = unsigned(attributes.height);
+        hit = true;
+    }
+    if (children != nullptr) XFree(children);
+    return hit;
 }
 
 void MoveRoot(int x, int y)
@@ -375,6 +407,54 @@ int main(int argc, char** argv)
             if (Now() > deadline) Fail(std::string("window still there: ") + argv[2]);
             Pause(20);
         }
+    } else if (command == "wait-popup") {
+        need(1);
+        const Found window = WaitWindow(argv[2], 5000);
+        const long deadline = Now() + (argc > 3 ? Number(argv[3]) : 3000);
+        Found popup;
+        while (!FindPopup(popup)) {
+            if (Now() > deadline) Fail("no popup window");
+            Pause(20);
+        }
+        std::printf("%d %d %u %u\n", popup.x - window.x, popup.y - window.y, popup.width, popup.height);
+    } else if (command == "wait-no-popup") {
+        const long deadline = Now() + (argc > 2 ? Number(argv[2]) : 3000);
+        Found popup;
+        while (FindPopup(popup)) {
+            if (Now() > deadline) Fail("a popup window is still open");
+            Pause(20);
+        }
+    } else if (command == "resize") {
+        need(3);
+        const Found found = WaitWindow(argv[2], 5000);
+        XResizeWindow(g_display, found.window, unsigned(Number(argv[3])), unsigned(Number(argv[4])));
+        XSync(g_display, False);
+    } else if (command == "close") {
+        need(1);
+        const Found found = WaitWindow(argv[2], 5000);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = found.window;
+        event.xclient.message_type = XInternAtom(g_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(g_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(g_display, found.window, False, NoEventMask, &event);
+        XSync(g_display, False);
+    } else if (command == "cursor") {
+        need(3);
+        int x, y;
+        window_point(2, x, y);
+        MoveRoot(x, y);
+        Pause(100);
+        XFixesCursorImage* image = XFixesGetCursorImage(g_display);
+        if (image == nullptr) Fail("no cursor image (XFixes)");
+        unsigned long sum = 0;
+        for (size_t i = 0; i < size_t(image->width) * image->height; ++i)
+            sum = sum * 31 + (image->pixels[i] & 0xFFFFFFFF);
+        std::printf("%ux%u+%u+%u %08lx\n", image->width, image->height, image->xhot, image->yhot,
+                    sum & 0xFFFFFFFF);
+        XFree(image);
     } else if (command == "windows") {
         Window root, up, *children = nullptr;
         unsigned count = 0;

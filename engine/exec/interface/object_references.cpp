@@ -243,7 +243,7 @@ void ZtInterfaceEvalFocusedObjectAsObject(ZtExecContext& context, ZtObjectRef& r
         context.Throw(kErrorSpecial);
         return;
     }
-    ZtObject* focused = card->GetFocusedControl();
+    ZtObject* focused = card->GetFocusedObject();
     Give(r_object, focused != nullptr ? focused : card, 0);
 }
 

@@ -778,7 +778,7 @@ void ZtInterfaceEvalFocusedObject(ZtExecContext& context, ZtStringRef& r_result)
         Empty(r_result);
         return;
     }
-    ZtObject* focused = card->GetFocusedControl();
+    ZtObject* focused = card->GetFocusedObject();
     Name(context, focused != nullptr ? focused : card, kZtPropertyLongId, r_result);
 }
 

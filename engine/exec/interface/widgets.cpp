@@ -28,12 +28,11 @@ void DropPendingError()
     if (ZtErrorCatch(error)) ZtValueRelease(error);
 }
 
-// The value under `key`, borrowed; null (which converts to the empty string and the empty array)
-// when the array has none.
+// The value under `key`, borrowed; none when the array has no such key.
 ZtValueRef ElementOf(ZtArrayRef array, const char* key)
 {
     ZtValueRef value = nullptr;
-    if (array == nullptr || !ZtArrayFetchValue(array, false, ZtNAME(key), value)) return kZtNull;
+    if (array == nullptr || !ZtArrayFetchValue(array, false, ZtNAME(key), value)) return nullptr;
     return value;
 }
 
@@ -66,10 +65,13 @@ void ZtInterfaceExecImportObjectFromArray(ZtExecContext& context, ZtArrayRef arr
         context.Throw(kErrorCantModify);
         return;
     }
+    // Both keys must be there: a missing one is no widget's kind or state, though none would
+    // convert to the empty string or the empty array.
     ZtStringRef kind_text = nullptr;
     ZtArrayRef state = nullptr;
-    if (!context.ConvertToString(ElementOf(array, kKeyKind), kind_text) ||
-        !context.ConvertToArray(ElementOf(array, kKeyState), state, true)) {
+    ZtValueRef kind_value = ElementOf(array, kKeyKind), state_value = ElementOf(array, kKeyState);
+    if (kind_value == nullptr || state_value == nullptr || !context.ConvertToString(kind_value, kind_text) ||
+        !context.ConvertToArray(state_value, state, true)) {
         ZtValueRelease(kind_text);
         DropPendingError();
         context.Throw(kErrorBadWidgetArray);

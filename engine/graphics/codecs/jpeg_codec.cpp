@@ -34,7 +34,6 @@ struct ZtJpegErrorManager
     // Set when the data ran out in the middle of a scan: the stand-in end marker cut it short.
     bool truncated;
     bool end_inserted;
-    void (*standard_emit)(j_common_ptr, int);
 };
 
 [[noreturn]] void ZtJpegErrorExit(j_common_ptr info)
@@ -48,14 +47,15 @@ void ZtJpegEmitMessage(j_common_ptr info, int level)
     if (level < 0 && t_errors->end_inserted &&
         (t_errors->manager.msg_code == JWRN_HIT_MARKER || t_errors->manager.msg_code == JWRN_JPEG_EOF))
         t_errors->truncated = true;
-    t_errors->standard_emit(info, level);
+    // Warnings are counted as the library counts them but never printed: the load's own answer
+    // reports damaged data, and the user's standard error is not the library's to write on.
+    if (level < 0) t_errors->manager.num_warnings++;
 }
 
 void ZtJpegErrorSetup(ZtJpegErrorManager& errors)
 {
     jpeg_std_error(&errors.manager);
     errors.manager.error_exit = ZtJpegErrorExit;
-    errors.standard_emit = errors.manager.emit_message;
     errors.manager.emit_message = ZtJpegEmitMessage;
     errors.truncated = false;
     errors.end_inserted = false;

@@ -168,6 +168,7 @@ bool ZtFontCreate(ZtNameRef name, uint32_t flags, uint32_t size, ZtFont*& r_font
 bool ZtFontCreateForPlatformFont(ZtNameRef name, uint32_t flags, uint32_t size, ZtPlatformFont* platform_font,
                                  ZtFont*& r_font)
 {
+    if (platform_font == nullptr) return false;
     for (ZtFont* t_font = s_fonts; t_font != nullptr; t_font = t_font->next)
         if (t_font->platform_font == platform_font) {
             r_font = ZtFontRetain(t_font);

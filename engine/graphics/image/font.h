@@ -30,7 +30,8 @@ void ZtFontFinalize(void);
 // The font of the name, flags and size: an equal one already made (retained), else a new one over
 // the platform font the dispatcher finds. The caller releases `r_font`. False when memory runs out.
 bool ZtFontCreate(ZtNameRef name, uint32_t flags, uint32_t size, ZtFont*& r_font);
-// The font holding `platform_font` already (retained, whatever its request), else a new one.
+// The font holding `platform_font` already (retained, whatever its request), else a new one. False,
+// with `r_font` untouched and no error pending, without a platform font.
 bool ZtFontCreateForPlatformFont(ZtNameRef name, uint32_t flags, uint32_t size, ZtPlatformFont* platform_font,
                                  ZtFont*& r_font);
 ZtFont* ZtFontRetain(ZtFont* font);

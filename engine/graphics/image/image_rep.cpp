@@ -823,6 +823,7 @@ bool ZtDecoderImageRep::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count, 
 
 bool ZtImageRepCreateReferenced(ZtStringRef path, ZtStringRef search_key, ZtImageRep*& r_rep)
 {
+    if (path == nullptr || search_key == nullptr) return false;
     return ZtImageRepCreated(new (std::nothrow) ZtReferencedImageRep(path, search_key), r_rep);
 }
 

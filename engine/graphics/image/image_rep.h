@@ -188,6 +188,8 @@ bool ZtImageRepFetchUrl(ZtStringRef url, ZtDataRef& r_data);
 // ---- Creation. Each answers the new representation with a count of 1, linked at the most recently
 // used end; false when memory runs out.
 
+// A representation of the file at `path`, listed under `search_key`; false, with no error pending,
+// without a path or a key.
 bool ZtImageRepCreateReferenced(ZtStringRef path, ZtStringRef search_key, ZtImageRep*& r_rep);
 // The representation already listed under the path (retained), else a new referenced one.
 bool ZtImageRepGetReferenced(ZtStringRef path, ZtImageRep*& r_rep);

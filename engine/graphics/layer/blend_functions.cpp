@@ -1,11 +1,10 @@
-// Per-pixel arithmetic of the inks: the blend function table, its row form, the square root table
-// that soft light uses and the text width cache's key hash.
+// Per-pixel arithmetic of the inks: the blend function table, its row form, the square root that
+// soft light uses with its constant table, and the text width cache's key hash.
 
 #include "engine/graphics/layer/blend_functions.h"
 
 #include "engine/graphics/layer/blend_rules.h"
 
-#include <bit>
 #include <utility>
 
 namespace {
@@ -124,15 +123,19 @@ const ZtPixelBlendFunction ZtPixelBlendFunctions[kZtPixelBlendFunctionCount] = {
 
 uint16_t ZtPixelSquareRoot(uint32_t value)
 {
+    // The integer square root, floor(sqrt(x)), of the low 16 bits, one result bit a step: exact for
+    // every square, and never above the true root.
     value &= 0xffffu;
-    if (value == 0) return 0;
-    const uint32_t high_bit = static_cast<uint32_t>(std::bit_width(value)) - 1;
-    // The table holds roots with 11 fraction bits; the shift drops them (truncating, so 3 gives 1).
-    if (high_bit < 10) return static_cast<uint16_t>(ZtPixelSquareRootTable[value] >> 11);
-    // Drop 2k low bits so the index fits the table, with k = ceil((high_bit - 9) / 2); the root then
-    // needs k bits fewer of the table's 11 fraction bits.
-    const uint32_t k = (high_bit - 8) / 2;
-    return static_cast<uint16_t>(ZtPixelSquareRootTable[value >> (2 * k)] >> (11 - k));
+    uint32_t root = 0;
+    for (uint32_t bit = 1u << 14; bit != 0; bit >>= 2) {
+        if (value >= root + bit) {
+            value -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+    }
+    return static_cast<uint16_t>(root);
 }
 
 void ZtPixelBlendRow(uint32_t function, uint32_t* destination, const uint32_t* source, size_t count,

@@ -29,8 +29,8 @@ inline constexpr uint32_t ZtPixelTransparentKey = 0;
 // Every byte Sc + div255(Dc * (255 - Sa)), alpha included.
 uint32_t ZtPixelSourceOver(uint32_t destination, uint32_t source);
 
-// Square root of a 16-bit value by one table lookup, rounded to nearest: exact for every square of a
-// byte, within 0.75 of the true root elsewhere.
+// The integer square root of a 16-bit value (the bits above are ignored): floor(sqrt(x)), so exact
+// for every square, 255 for 65025 and 1 for 3.
 uint16_t ZtPixelSquareRoot(uint32_t value);
 
 // Row form of the blend functions, for a rasterizer that composites a span at a time. Each of the

@@ -244,6 +244,10 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
             // A popup: an option menu whose lines are the content, separated by tabs.
             button->StoreMenuMode(kZtButtonMenuModeOption);
             if (part.selected_line > 0) button->StoreMenuHistory(uint16_t(part.selected_line));
+            // The title left of the menu keeps its width.
+            ZtExecContext context;
+            button->SetLabelWidth(context,
+                                  part.icon_or_title_width > 0 ? uint32_t(part.icon_or_title_width) : 0);
         }
         AlignText(button, part.align, kZtButtonFlagAlignMask, kZtButtonFlagAlignCenter,
                   kZtButtonFlagAlignRight);
@@ -557,6 +561,11 @@ ZtStack* ZtHyperCardBuildStack(ZtHyperCardImporter& importer, ZtStringRef path)
     ZtValueRelease(text);
     Script(stack, importer.script);
     stack->SetRect({0, 0, importer.card_width, importer.card_height});
+    ZtExecContext context;
+    uint16_t size = 12, style = kZtHyperCardPlainStyle;
+    stack->SetTextFont(context, ZtSTR("helvetica"));
+    stack->SetTextSize(context, &size);
+    stack->SetTextStyle(context, &style);
     stack->SetTextHeightQuiet(16);
     Builder(importer, stack).Build();
     stack->StoreId(importer.id_counter);

@@ -170,8 +170,9 @@ void ReadFonts(ZtHyperCardImporter& importer, const uint8_t* block, size_t size)
     }
 }
 
-// The parts of a card or background from `offset`, then its contents, name and script.
-void ReadLayer(ZtHyperCardImporter& importer, const uint8_t* block, size_t size, bool card,
+// The parts of a card or background from `offset`, then its contents, name and script. False when
+// its parts run past the block: the block is damaged.
+bool ReadLayer(ZtHyperCardImporter& importer, const uint8_t* block, size_t size, bool card,
                ZtHyperCardLayer& r_layer)
 {
     uint32_t shift = importer.format == 1 ? 4 : 0;
@@ -182,7 +183,8 @@ void ReadLayer(ZtHyperCardImporter& importer, const uint8_t* block, size_t size,
     const uint8_t* background = card ? At(block, size, 36 - shift, 4) : nullptr;
     const uint8_t* part_count = At(block, size, (card ? 40 : 36) - shift, 2);
     const uint8_t* content_count = At(block, size, (card ? 48 : 44) - shift, 2);
-    if (bitmap == nullptr || flags == nullptr || part_count == nullptr || content_count == nullptr) return;
+    if (bitmap == nullptr || flags == nullptr || part_count == nullptr || content_count == nullptr)
+        return true;
     r_layer.bitmap_id = Be32(bitmap);
     r_layer.flags = *flags;
     if (background != nullptr) r_layer.background_id = Be32(background);
@@ -190,9 +192,9 @@ void ReadLayer(ZtHyperCardImporter& importer, const uint8_t* block, size_t size,
     size_t offset = (card ? 54 : 50) - shift;
     for (uint32_t i = 0; i < Be16(part_count); ++i) {
         const uint8_t* part = At(block, size, offset, 30);
-        if (part == nullptr) return;
+        if (part == nullptr) return false;
         size_t part_size = Be16(part);
-        if (part_size < 30 || At(block, size, offset, part_size) == nullptr) return;
+        if (part_size < 30 || At(block, size, offset, part_size) == nullptr) return false;
         ZtHyperCardPart record;
         record.id = Be16(part + 2);
         record.type = part[4];
@@ -223,7 +225,7 @@ void ReadLayer(ZtHyperCardImporter& importer, const uint8_t* block, size_t size,
 
     for (uint32_t i = 0; i < Be16(content_count); ++i) {
         const uint8_t* head = At(block, size, offset, 2);
-        if (head == nullptr) return;
+        if (head == nullptr) return true;
         ZtHyperCardContent content;
         int16_t id = int16_t(Be16(head));
         content.on_card = id < 0;
@@ -234,13 +236,13 @@ void ReadLayer(ZtHyperCardImporter& importer, const uint8_t* block, size_t size,
             offset = text + ((text - offset) % 2);
         } else {
             const uint8_t* length = At(block, size, offset + 2, 2);
-            if (length == nullptr || At(block, size, offset + 4, Be16(length)) == nullptr) return;
+            if (length == nullptr || At(block, size, offset + 4, Be16(length)) == nullptr) return true;
             const uint8_t* data = block + offset + 4;
             size_t data_size = Be16(length);
             size_t text = 0;
             if (data_size >= 2 && (data[0] & 0x80) != 0) {
                 size_t table = Be16(data) & 0x7FFF;
-                if (table < 2 || table > data_size) return;
+                if (table < 2 || table > data_size) return true;
                 for (size_t run = 2; run + 4 <= table; run += 4)
                     content.style_runs.emplace_back(Be16(data + run), Be16(data + run + 2));
                 text = table;
@@ -258,6 +260,7 @@ void ReadLayer(ZtHyperCardImporter& importer, const uint8_t* block, size_t size,
     }
     r_layer.name = TextAt(block, size, offset);
     r_layer.script = TextAt(block, size, offset);
+    return true;
 }
 
 // ---- Resources.
@@ -306,21 +309,22 @@ void ReadSound(ZtHyperCardImporter& importer, uint32_t id, const std::string& na
     importer.sounds.push_back(std::move(sound));
 }
 
-void ReadResources(ZtHyperCardImporter& importer, const uint8_t* fork, size_t size)
+// The icons, cursors and sounds of the resource fork. False when its type list runs past the fork.
+bool ReadResources(ZtHyperCardImporter& importer, const uint8_t* fork, size_t size)
 {
     const uint8_t* header = At(fork, size, 0, 16);
-    if (header == nullptr) return;
+    if (header == nullptr) return true;
     uint32_t data_offset = Be32(header);
     uint32_t map_offset = Be32(header + 4);
     const uint8_t* map = At(fork, size, map_offset, 30);
-    if (map == nullptr) return;
+    if (map == nullptr) return true;
     size_t names = size_t(map_offset) + Be16(map + 26);
     size_t types = size_t(map_offset) + 28;
     uint32_t type_count = uint32_t(Be16(map + 28)) + 1;
     if (Be16(map + 28) == 0xFFFF) type_count = 0;
     for (uint32_t t = 0; t < type_count; ++t) {
         const uint8_t* type = At(fork, size, types + 2 + size_t(t) * 8, 8);
-        if (type == nullptr) return;
+        if (type == nullptr) return false;
         uint32_t kind = Be32(type);
         uint32_t count = uint32_t(Be16(type + 4)) + 1;
         size_t references = types + Be16(type + 6);
@@ -357,6 +361,7 @@ void ReadResources(ZtHyperCardImporter& importer, const uint8_t* fork, size_t si
             }
         }
     }
+    return true;
 }
 
 // ---- Picture code.
@@ -528,6 +533,11 @@ bool ZtHyperCardDecodeBits(uint32_t width, uint32_t height, const uint8_t* data,
             TransformRow(r_bits, out - row_bytes, row_bytes, mode);
         if (out >= r_bits.size()) break;
     }
+    // An opcode that writes past the last row overshoots the bitmap as surely as input that ends
+    // early falls short of it; what lies past the end is dropped.
+    if (out > end)
+        ZtHyperCardReport("Error: ran off end of image at offset %d line %d", int(in),
+                          int(row_bytes != 0 ? out / row_bytes : 0));
     r_bits.resize(end);
     return true;
 }
@@ -694,14 +704,16 @@ uint32_t ReadContainer(ZtHyperCardImporter& importer, const uint8_t* bytes, size
         } else if (type == FourChars("FTBL")) {
             ReadFonts(importer, block, block_size);
         } else if (type == FourChars("LIST")) {
+            // A page entry holds a card id and the byte of its mark: anything shorter is damage.
             const uint8_t* entry = At(block, block_size, importer.format == 1 ? 24 : 28, 2);
-            if (entry != nullptr) importer.page_entry_size = Be16(entry);
+            if (entry == nullptr || Be16(entry) < 5) return kFailed;
+            importer.page_entry_size = Be16(entry);
         } else if (type == FourChars("PAGE")) {
             importer.pages.emplace_back(block, block + block_size);
         } else if (type == FourChars("CARD") || type == FourChars("BKGD")) {
             bool card = type == FourChars("CARD");
             ZtHyperCardLayer layer;
-            ReadLayer(importer, block, block_size, card, layer);
+            if (!ReadLayer(importer, block, block_size, card, layer)) return kFailed;
             (card ? importer.cards : importer.backgrounds).push_back(std::move(layer));
         } else if (type == FourChars("BMAP")) {
             ZtHyperCardPicture picture;
@@ -723,7 +735,7 @@ uint32_t ReadContainer(ZtHyperCardImporter& importer, const uint8_t* bytes, size
     if (resources != nullptr) {
         // The pictures of the resource fork start their patterns afresh.
         ZtHyperCardResetPatterns();
-        ReadResources(importer, resources, resource_size);
+        if (!ReadResources(importer, resources, resource_size)) return kFailed;
     }
     return 0;
 }

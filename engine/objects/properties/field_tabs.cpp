@@ -152,7 +152,8 @@ void ZtField::SetTabStopsOrWidths(ZtExecContext& context, bool widths, uint32_t 
     uint16_t* stops = nullptr;
     uint16_t stop_count = 0;
     ZtInterfaceTabStopsFromList(context, widths, values, count, stops, stop_count);
-    // A refused list leaves the field without stops, as an empty one does.
+    // A refused list leaves the stops the field has.
+    if (context.HasError()) return;
     StoreTabs(stop_count, stops);
     RelayoutKeep();
 }
@@ -454,9 +455,7 @@ template <typename Close> void Paginate(ZtField& field, Close close)
     uint16_t fixed = (field.GetFlags() & kZtFieldFlagFixedLineHeight) != 0 ? field.GetFixedLineHeight() : 0;
     int32_t remaining = page;
     uint32_t characters = 0;
-    bool past_first = false;
     for (ZtParagraph* paragraph = first; paragraph != nullptr; paragraph = NextParagraph(paragraph, first)) {
-        if (paragraph != first) past_first = true;
         ZtStringRef text = paragraph->GetText();
         if (paragraph->IsHidden()) {
             // A hidden paragraph takes no room; its characters and break still lie before the next.
@@ -473,9 +472,9 @@ template <typename Close> void Paginate(ZtField& field, Close close)
                 characters = placed + 1;
                 break;
             }
-            if (page_empty && (resumed_at == 0 || resume == resumed_at)) {
-                // It does not fit a page of its own: the paragraph (or the rest of it, when even
-                // its next line is taller than a page) is one page by itself.
+            if (page_empty && resume == resumed_at) {
+                // Not even its next line fits an empty page: the paragraph (or the rest of it) is
+                // one page by itself.
                 characters = paragraph_start + CountTextCharacters(text, ZtStringGetLength(text)) + 1;
                 if (!close(resumed_at == 0 ? int32_t(paragraph->GetHeight()) : page, characters)) return;
                 remaining = page;
@@ -486,7 +485,8 @@ template <typename Close> void Paginate(ZtField& field, Close close)
             remaining = page;
         }
     }
-    if (remaining < page) close(past_first ? page - remaining : page, characters);
+    // The last page is as high as what it holds, whether one paragraph or several.
+    if (remaining < page) close(page - remaining, characters);
 }
 
 } // namespace

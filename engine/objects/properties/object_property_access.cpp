@@ -125,7 +125,10 @@ bool ZtObject::SetProperty(ZtExecContext& context, uint32_t part_id, uint32_t pr
     bool is_array = !IsEmptyName(index);
     const ZtPropertyTableRow* row = FindRow(*this, property, effective, is_array);
     if (row == nullptr || row->setter == nullptr) {
+        // The refusal is an error of the statement, whichever caller asked: callers that only look
+        // at the context's status see it as well as those that look at the answer.
         ZtExecErrors.AddAtPosition(kErrorCantSetProperty, 0, 0);
+        context.SetStatus(kZtExecStatusError);
         return false;
     }
     ZtObjectPartRef handle = {this, part_id};

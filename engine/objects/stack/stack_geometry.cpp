@@ -455,6 +455,12 @@ ZtRectangle ZtStack::GetWindowRect() const
     return rect;
 }
 
+ZtRectangle ZtStack::GetRectangle(bool effective) const
+{
+    if (effective && m_window != nullptr) return GetWindowRectLogical();
+    return ZtObject::GetRectangle(false);
+}
+
 bool ZtStack::AdoptWindow(ZtWindowRef window)
 {
     ZtRectangle rect;

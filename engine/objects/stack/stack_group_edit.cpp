@@ -179,6 +179,11 @@ void ZtStack::Ungroup(ZtGroup* group)
     for (ZtControl* child : children) {
         child->SetOwner(card);
         card->AddObject(child);
+        // What was the group is selected as its children; one that cannot be added stays unselected.
+        if (g_selection != nullptr && !g_selection->Add(child, false)) {
+            ZtErrorRef error = nullptr;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+        }
     }
     group->SetOwner(this);
     group->AppendTo(g_ungroupedGroups);

@@ -669,15 +669,25 @@ ZtStack* ZtStack::FindSubstackByAltId(uint32_t id)
 ZtStack* ZtStack::FindStackByName(ZtNameRef name)
 {
     if (name == nullptr) return nullptr;
-    return FindStackByString(ZtNameGetString(name));
+    ZtStack* found = FindSubstackByName(ZtNameGetString(name));
+    if (found != nullptr || g_dispatcher == nullptr) return found;
+    // The dispatcher knows the other main stacks and loads a stack file found for the name, so that
+    // a stack is reached by its file's path as well as by its name.
+    return g_dispatcher->FindStack(name);
 }
 
 ZtStack* ZtStack::FindStackByString(ZtStringRef name)
 {
-    ZtStack* found = FindSubstackByName(name);
-    if (found != nullptr) return found;
-    return FindMainStack(
-        [&](ZtStack* stack) { return stack->StackMatchesName(kTypeStack, name) != nullptr; });
+    if (name == nullptr) return nullptr;
+    ZtNameRef key = nullptr;
+    if (!ZtNameCreate(name, key)) {
+        ZtErrorRef error = nullptr;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return nullptr;
+    }
+    ZtStack* found = FindStackByName(key);
+    ZtValueRelease(key);
+    return found;
 }
 
 ZtStack* ZtStack::FindStackByAltId(uint32_t id)

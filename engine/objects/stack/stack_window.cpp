@@ -461,14 +461,23 @@ uint32_t ZtStack::OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent,
     mode = ResolveOpenMode(mode);
     bool saved_lock_messages = g_lockMessages;
     bool reopened = false;
+    // A menu panel built from a button's text is the engine's own: its open messages would run
+    // the scripts of the button's stack with the panel as "this stack", and a handler there that
+    // sizes or fills its stack would wreck the menu.
+    const bool quiet = IsMenuStack();
+    if (quiet) g_lockMessages = true;
 
     if (IsOpen()) {
         bool can_raise = m_window != nullptr || ZtModeHasNativeWindows();
         if (can_raise && mode == m_window_mode && parent == nullptr) {
             RaiseWindow();
+            g_lockMessages = saved_lock_messages;
             return 1;
         }
-        if (!can_raise && mode != 5 && mode != 6) return 1;
+        if (!can_raise && mode != 5 && mode != 6) {
+            g_lockMessages = saved_lock_messages;
+            return 1;
+        }
         // Another mode, or under another parent: closed quietly and opened again below.
         g_lockMessages = true;
         reopened = true;
@@ -525,6 +534,7 @@ uint32_t ZtStack::OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent,
         ZtEngineResetTransientSettings(false);
         ZtRedrawSetLockCount(uint16_t(settings.screen_lock));
     }
+    if (quiet) g_lockMessages = true;
 
     if ((GetFlags() & kZtStackFlagFormatForPrinting) == 0 && (GetState() & kZtStackStateRectChanged) == 0 &&
         g_screen != nullptr) {
@@ -596,7 +606,7 @@ uint32_t ZtStack::OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent,
         ZtRedrawSetLockCount(lock_count);
         ZtRedrawUnlockScreen();
     }
-    if (reopened) g_lockMessages = saved_lock_messages;
+    if (reopened || quiet) g_lockMessages = saved_lock_messages;
     return answer;
 }
 
@@ -607,7 +617,8 @@ void ZtStack::RunModalLoop()
         ZtEngineResetTransientSettings(false);
         if (ZtRedrawUpdatesPending()) ZtEngineRunPendingUpdates();
         ZtEngineDeliverSignals();
-        g_screen->Wait(10.0, true, false);
+        // Each handled event ends the wait, so the loop sees at once that the dialog closed.
+        g_screen->Wait(10.0, true, true);
     }
     ZtDeletionPoolPop(true);
     m_window_mode = 0;
@@ -652,10 +663,14 @@ void ZtStack::Close()
     SetState(kZtStackStateClosing, true);
     ZtCard* card = m_current_card;
     if (card != nullptr) {
+        // A built menu panel closes as quietly as it opened.
+        const bool saved_lock_messages = g_lockMessages;
+        if (IsMenuStack()) g_lockMessages = true;
         card->CloseGroups();
         card->Message(g_nameCloseCard, nullptr);
         card->CloseBackgrounds(nullptr);
         card->Message(g_nameCloseStack, nullptr);
+        g_lockMessages = saved_lock_messages;
     }
     SetState(kZtStackStateSuspended, false);
     // Handlers may have moved to another card meanwhile: the one shown now closes.

@@ -128,7 +128,8 @@ void ZtWindowsScreen::EnableBackdrop(bool request)
         // Behind every stack window.
         SetWindowPos(m_backdrop_window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else {
-        m_backdrop_request_a = false;
+        // Without a window this request does not hold; the other one stays as it was.
+        flag = false;
     }
 }
 

@@ -46,7 +46,7 @@ const uint32_t kStandardCursors[kZtStandardCursorCount] = {
     IDC_ARROW_ID, // 21-25
     IDC_ARROW_ID,
     IDC_SIZE_ID,
-    IDC_SIZE_ID, // 26-28
+    IDC_HAND_ID, // 26-28: 28 is the script's "hand"
 };
 
 ZtCursorRecord* RecordOf(ZtCursorRef cursor)

@@ -3,8 +3,10 @@
 
 #include "engine/platform/windows/gdi_helpers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -215,10 +217,16 @@ void ZtWindowsPlayMetafile(HDC dc, HDC mask, const void* data, size_t size, cons
         // A header without units per inch gives no size to play at.
         if (t_inch == 0) return;
         // The picture in hundredths of a millimetre: its size in points, rounded up, at 96 per inch.
+        // The header's words can give any extent, so it is reckoned in 64 bits and held to what the
+        // picture's extent can carry.
+        auto extent = [t_inch](int64_t units) {
+            int64_t t_extent = (t_inch + units * 72 - 1) / t_inch * 2540 / 96;
+            return LONG(std::clamp<int64_t>(t_extent, INT32_MIN, INT32_MAX));
+        };
         METAFILEPICT t_picture{};
         t_picture.mm = MM_ANISOTROPIC;
-        t_picture.xExt = (t_inch + (t_right - t_left) * 72 - 1) / t_inch * 2540 / 96;
-        t_picture.yExt = (t_inch + (t_bottom - t_top) * 72 - 1) / t_inch * 2540 / 96;
+        t_picture.xExt = extent(int64_t(t_right) - t_left);
+        t_picture.yExt = extent(int64_t(t_bottom) - t_top);
         t_metafile = SetWinMetaFileBits(UINT(size - kPlaceableHeaderSize), t_bytes + kPlaceableHeaderSize, dc,
                                         &t_picture);
     } else if (size >= 44 && ReadWord(t_bytes + 40) == kEnhancedSignature) {

@@ -197,8 +197,7 @@ void ZtStack::ComputeWindowStyle(uint32_t& r_style, uint32_t& r_extended_style) 
         extended |= WS_EX_TOPMOST;
         if (resizable) style |= WS_THICKFRAME;
     }
-    const ZtWindowShape* shape = m_native_window != nullptr ? m_native_window->shape : nullptr;
-    if (shape != nullptr && !shape->IsRegion()) {
+    if (IsLayeredWithBitmap()) {
         style &= ~(WS_BORDER | WS_DLGFRAME | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
         extended &= ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE);
         style |= WS_POPUP;
@@ -242,7 +241,7 @@ bool ZtStack::CreateWindow()
     // A menu under the Windows theme casts the menu class's shadow.
     const bool menu_like =
         (m_window_mode == 7 || m_window_mode == 8 || m_window_mode == 10 || m_window_mode == 14) &&
-        g_theme != nullptr && g_theme->GetThemeId() == 6 &&
+        IsPlainStack() && g_theme != nullptr && g_theme->GetThemeId() == 6 &&
         ((GetFlags() & kZtStackFlagDecorations) == 0 || (m_decorations & 0x80) == 0);
     const bool unicode = (ZtLegacyRuntimeBehaviour() & 4) == 0 && !menu_like && m_window_mode < 7;
     const char16_t* window_class = menu_like            ? u"ZtMenuWinClass"
@@ -422,6 +421,7 @@ void ZtStack::GetMinMaxInfo(MINMAXINFO& x_info)
 
 bool ZtStack::IsLayeredWithBitmap() const
 {
+    if (!IsPlainStack()) return true;
     const ZtWindowShape* shape = m_native_window != nullptr ? m_native_window->shape : nullptr;
     return shape != nullptr && !shape->IsRegion();
 }
@@ -466,7 +466,8 @@ bool ZtStack::EnsureLayeredBitmap()
     if (m_native_window == nullptr) return false;
     ZtStackNativeWindow& native = *m_native_window;
     uint32_t width, height;
-    if (IsLayeredWithBitmap()) {
+    // A mask shape gives the bitmap its size; any other layered window is the stack's size.
+    if (native.shape != nullptr && !native.shape->IsRegion()) {
         width = native.shape->width;
         height = native.shape->height;
     } else {

@@ -520,8 +520,9 @@ void ZtWindowsTheme::SliderRects(const ZtWidgetInfo& widget, const ZtRectangle& 
 void ZtWindowsTheme::GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, const ZtRectangle& rect,
                                    ZtRectangle& r_rect)
 {
-    if (kind == 10 || (kind == 9 && widget.type == 11 && widget.part == 8)) {
-        if (widget.type != 9 && widget.type != 11) return;
+    // The combo box's areas; a bar's parts asked with the same kind are laid out below.
+    if ((kind == 10 && (widget.type == 9 || widget.type == 11)) ||
+        (kind == 9 && widget.type == 11 && widget.part == 8)) {
         int32_t t_side = int32_t(rect.height) - 2;
         ZtRectangle t_button = Rect(rect.x + int32_t(rect.width) - 1 - t_side, rect.y + 1, t_side, t_side);
         if (widget.part == 8)
@@ -642,7 +643,10 @@ bool ZtWindowsTheme::DrawWidget(ZtDrawingContext* context, const ZtWidgetInfo& w
         t_button.part = 7;
         ZtRectangle t_content = rect, t_arrow = rect;
         GetWidgetRect(t_field, 9, rect, t_content);
-        GetWidgetRect(t_button, 10, rect, t_arrow);
+        // The drop button's square is the combo box's own part 7.
+        ZtWidgetInfo t_drop = widget;
+        t_drop.part = 7;
+        GetWidgetRect(t_drop, 10, rect, t_arrow);
         RecordWidget(context, t_field, t_content, nullptr);
         return RecordWidget(context, t_button, t_arrow, nullptr);
     }

@@ -285,14 +285,17 @@ LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     const bool release = message == WM_LBUTTONUP || message == WM_MBUTTONUP || message == WM_RBUTTONUP;
     const bool double_click =
         message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK;
+    // While an engine menu holds the pointer, the capture stays as it is: releasing it would count
+    // as the mouse taken away and end the menu.
+    const bool grabbed = g_windowsScreen != nullptr && g_windowsScreen->IsPointerGrabbed();
     if (release) {
-        if (context.live) {
+        if (context.live && !grabbed) {
             ReleaseCapture();
             s_capture = nullptr;
         }
         s_captured_button = 0;
     } else {
-        if (context.live) {
+        if (context.live && !grabbed) {
             SetCapture(window);
             s_capture = window;
             s_captured_button = button;
@@ -700,8 +703,8 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
             stack->SyncRectFromWindow(false);
             stack->Uniconify();
             SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
-        } else {
-            stack->SyncRectFromWindow(false);
+        } else if (g_dispatcher != nullptr) {
+            g_dispatcher->WindowReshape(RecordOf(window));
         }
         context.handled = true;
         return 0;

@@ -270,16 +270,19 @@ void ZtWindowsScreen::OpenWindow(ZtWindowRef window, bool no_activate)
     HWND handle = WindowOf(window);
     if (handle == nullptr) return;
     int command = SW_SHOW;
+    ZtStack* stack = g_dispatcher != nullptr ? g_dispatcher->FindStackByWindow(window) : nullptr;
     if (no_activate) {
         command = SW_SHOWNA;
     } else {
-        ZtStack* stack = g_dispatcher != nullptr ? g_dispatcher->FindStackByWindow(window) : nullptr;
         if (stack != nullptr && (stack->GetState() & kZtStackStateIconic) != 0)
             command = SW_SHOWMINIMIZED;
         else if (IsIconic(handle))
             command = SW_RESTORE;
     }
     ShowWindow(handle, command);
+    // A modal dialog or a sheet on the screen blocks the windows below it.
+    const uint32_t mode = stack != nullptr ? stack->GetMode() : 0;
+    if ((mode == 5 || mode == 6) && g_openStacks != nullptr) g_openStacks->UpdateModalState(nullptr, false);
 }
 
 void ZtWindowsScreen::CloseWindow(ZtWindowRef window)
@@ -404,7 +407,7 @@ void ZtWindowsScreen::SetScrollInvalidation(ZtWindowRef, bool on)
 }
 
 void ZtWindowsScreen::CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x,
-                               int16_t y)
+                               int16_t y, uint32_t function)
 {
     HWND from = WindowOf(source), to = WindowOf(destination);
     if (from == nullptr || to == nullptr) return;
@@ -427,12 +430,59 @@ void ZtWindowsScreen::CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRe
     if (right > left && bottom > top) {
         const uint32_t* from_pixels = static_cast<const uint32_t*>(from_bits);
         uint32_t* to_pixels = static_cast<uint32_t*>(to_bits);
-        const size_t count = size_t(right - left) * sizeof(uint32_t);
-        // Rows go in the order that never reads a row already overwritten when both are one surface.
+        const size_t count = size_t(right - left);
+        // The drawing function of source s and destination d, bit by bit, as the raster operations
+        // of a bit block transfer compute it.
+        auto combine = [function](uint32_t s, uint32_t d) -> uint32_t {
+            switch (function) {
+            case 0:
+                return 0;
+            case 1:
+                return s & d;
+            case 2:
+                return s & ~d;
+            case 3:
+                return s;
+            case 4:
+                return ~s & d;
+            case 5:
+                return d;
+            case 6:
+                return s ^ d;
+            case 7:
+                return s | d;
+            case 8:
+                return ~(s | d);
+            case 9:
+                return ~(s ^ d);
+            case 10:
+                return ~d;
+            case 11:
+                return s | ~d;
+            case 12:
+                return ~s;
+            case 13:
+                return ~s | d;
+            case 14:
+                return ~(s & d);
+            default:
+                return 0xFFFFFFFFu;
+            }
+        };
+        // Rows, and pixels within a row, go in the order that never reads a pixel already written
+        // when both are one surface.
         for (int i = 0; i < bottom - top; ++i) {
             const int row = dy > 0 ? bottom - 1 - i : top + i;
-            std::memmove(to_pixels + size_t(row + dy) * size_t(to_client.right) + size_t(left + dx),
-                         from_pixels + size_t(row) * size_t(from_client.right) + size_t(left), count);
+            uint32_t* to_row = to_pixels + size_t(row + dy) * size_t(to_client.right) + size_t(left + dx);
+            const uint32_t* from_row = from_pixels + size_t(row) * size_t(from_client.right) + size_t(left);
+            if (function == 3) {
+                std::memmove(to_row, from_row, count * sizeof(uint32_t));
+                continue;
+            }
+            for (size_t k = 0; k < count; ++k) {
+                const size_t column = dx > 0 ? count - 1 - k : k;
+                to_row[column] = combine(from_row[column], to_row[column]);
+            }
         }
     }
     if (from == to && m_scroll_invalidation) {

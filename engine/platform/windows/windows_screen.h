@@ -101,8 +101,8 @@ public:
     // Copies `area` of the source window's surface to (x, y) of the destination's, both in client
     // pixels; a window copied onto itself scrolls, and with scroll invalidation on the part of the
     // area the copy uncovered is to be painted again.
-    void CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x,
-                  int16_t y) override;
+    void CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x, int16_t y,
+                  uint32_t function) override;
     uintptr_t GetWindowId(ZtWindowRef window) override;
     // The screen's record of the native window `id`: one record per window, made on first use, so
     // that records compare equal exactly when they name the same window. False for no window.

@@ -17,6 +17,20 @@
 namespace {
 
 constexpr uint32_t kErrorNotANumber = 220;
+constexpr uint32_t kErrorNotAMatrix = 304;
+
+// A matrix parameter: an array, or an empty value as the empty array. Any other value is not a
+// matrix, though the lax conversion would give it the empty array and so a product of nothing.
+bool EvalMatrix(ZtExecContext& context, ZtExpression* expression, ZtArrayRef& r_array)
+{
+    r_array = nullptr;
+    ZtValueRef value = nullptr;
+    if (!context.EvalExprAsValueRef(expression, kErrorNotAMatrix, value)) return false;
+    bool converted = context.ConvertToArray(value, r_array, true);
+    ZtValueRelease(value);
+    if (!converted) context.Throw(kErrorNotAMatrix);
+    return converted;
+}
 
 // The numbers of one text split at every comma; an empty item is 0.
 bool SplitNumbers(ZtExecContext& context, ZtStringRef text, double*& x_values, uint32_t& r_count)
@@ -178,9 +192,17 @@ void ZtTwoParameterFunction::Eval(ZtExecContext& context, ZtExecValue& r_value)
     case kZtTwoParameterCompound:
         ZtFunctionCallBinary<ZtMathEvalCompound>(context, m_first, 113, m_second, 113, r_value);
         return;
-    case kZtTwoParameterMatrixMultiply:
-        ZtFunctionCallBinary<ZtArraysEvalMatrixMultiply>(context, m_first, 304, m_second, 304, r_value);
+    case kZtTwoParameterMatrixMultiply: {
+        ZtArrayRef first = nullptr, second = nullptr;
+        if (EvalMatrix(context, m_first, first) && EvalMatrix(context, m_second, second)) {
+            ZtArrayRef product = ZtFunctionResult<ZtArrayRef>::Empty();
+            ZtArraysEvalMatrixMultiply(context, first, second, product);
+            ZtFunctionStoreResult(context, product, r_value);
+        }
+        ZtValueRelease(first);
+        ZtValueRelease(second);
         return;
+    }
     case kZtTwoParameterRound:
     case kZtTwoParameterStatRound: {
         bool stat = m_kind == kZtTwoParameterStatRound;

@@ -9,11 +9,11 @@
 #include "engine/script/control_structures.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
-#include "engine/script/number_form.h"
 #include "engine/script/expression.h"
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/script/number_form.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable_ref.h"
 #include "engine/syntax/syntax_factory.h"
@@ -98,10 +98,25 @@ bool ParseBodyStatement(ZtScanner& scanner, ZtTokenClass token_class, uint32_t n
     return true;
 }
 
+// Blocks inside blocks are parsed, run and freed by recursion on the fibre's stack; a body nested
+// deeper than this fails to parse (with its block's error) instead of exhausting the stack.
+constexpr uint32_t kMaxNestedStatements = 128;
+uint32_t s_statement_depth = 0;
+
+struct StatementDepth
+{
+    StatementDepth() { ++s_statement_depth; }
+    ~StatementDepth() { --s_statement_depth; }
+    StatementDepth(const StatementDepth&) = delete;
+    StatementDepth& operator=(const StatementDepth&) = delete;
+};
+
 } // namespace
 
 ZtStatement* ZtParseNestedStatement(ZtScanner& scanner, ZtTokenClass token_class)
 {
+    StatementDepth depth;
+    if (s_statement_depth > kMaxNestedStatements) return nullptr;
     ZtStatement* statement = nullptr;
     const ZtKeywordEntry* entry = nullptr;
     if (token_class == kZtTokenClassMarkup) {
@@ -286,7 +301,8 @@ void ZtIfStatement::Exec(ZtExecContext& context)
 bool ZtIfStatement::BuildNumberForm(ZtNumberFormBuilder& builder)
 {
     uint32_t unless;
-    if (m_condition == nullptr || !m_condition->BuildNumberBranch(builder, unless) || !builder.Statements(m_then))
+    if (m_condition == nullptr || !m_condition->BuildNumberBranch(builder, unless) ||
+        !builder.Statements(m_then))
         return false;
     if (m_else == nullptr) {
         builder.PlaceBranch(unless);

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/ide.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/pasteboard.h"
-#include "engine/exec/dialog_print_operations.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
@@ -240,6 +240,9 @@ uint32_t ZtGoStatement::Parse(ZtScanner& scanner)
 
         if (is_destination && destination->id != kKindRecent) {
             uint32_t kind = destination->id;
+            // A destination names the whole target: after a card or stack already named it is as
+            // misplaced as a second one.
+            if (m_card != nullptr || m_stack != nullptr) return Fail(scanner, 159);
             if (kind == kKindStart || kind == kKindFinish) {
                 if ((m_card = NewPart(kind, kTypeCard)) == nullptr) return kError;
                 SkipFactor(scanner, kZtKeywordTypeChunk, kTypeCard);
@@ -350,7 +353,8 @@ uint32_t ZtGoStatement::Parse(ZtScanner& scanner)
     return kOk;
 }
 
-ZtStack* ZtGoStatement::FindStackByValue(ZtExecContext& context, ZtStringRef text, uint32_t kind, ZtCard*& r_card)
+ZtStack* ZtGoStatement::FindStackByValue(ZtExecContext& context, ZtStringRef text, uint32_t kind,
+                                         ZtCard*& r_card)
 {
     // Stack-file contents: loaded from memory.
     ZtStringRef marker = nullptr;
@@ -359,7 +363,8 @@ ZtStack* ZtGoStatement::FindStackByValue(ZtExecContext& context, ZtStringRef tex
         contents = ZtStringContains(text, marker, kZtStringOptionCompareExact);
         ZtValueRelease(marker);
     }
-    if (!contents && ZtStringGetLength(text) > 8 && ZtStringBeginsWithCString(text, "PLYX", kZtStringOptionCompareExact))
+    if (!contents && ZtStringGetLength(text) > 8 &&
+        ZtStringBeginsWithCString(text, "PLYX", kZtStringOptionCompareExact))
         contents = true;
     if (contents) {
         ZtStack* stack = nullptr;
@@ -369,7 +374,8 @@ ZtStack* ZtGoStatement::FindStackByValue(ZtExecContext& context, ZtStringRef tex
             ZtSystemFileHandle* reader =
                 ZtFileCreateMemoryReader(ZtDataGetBytePtr(bytes), size_t(ZtDataGetLength(bytes)));
             if (reader != nullptr) {
-                loaded = g_dispatcher->LoadStackFromStream(nullptr, nullptr, reader, stack) == 0 && stack != nullptr;
+                loaded = g_dispatcher->LoadStackFromStream(nullptr, nullptr, reader, stack) == 0 &&
+                         stack != nullptr;
                 reader->Close();
             }
             ZtValueRelease(bytes);
@@ -625,7 +631,8 @@ uint32_t ZtOpenStackStatement::Parse(ZtScanner& scanner)
 
 uint32_t ZtOpenStackStatement::ParseClauses(ZtScanner& scanner)
 {
-    if (SkipFactor(scanner, kZtKeywordTypePreposition, 3) && !Operand(scanner, 407, m_position)) return kError;
+    if (SkipFactor(scanner, kZtKeywordTypePreposition, 3) && !Operand(scanner, 407, m_position))
+        return kError;
     if (SkipFactor(scanner, kZtKeywordTypeIn, 0)) {
         if (SkipFactor(scanner, kZtKeywordTypeChunk, kKindThis)) {
             SkipFactor(scanner, kZtKeywordTypeChunk, kTypeStack);
@@ -658,7 +665,8 @@ void ZtOpenStackStatement::DrawerCodes(ZtStringRef position, ZtStringRef alignme
     ZtStringRef position_text = ZtRetain(position);
     ZtStringRef alignment_text = alignment != nullptr ? ZtRetain(alignment) : nullptr;
     uint32_t comma = 0;
-    if (alignment == nullptr && ZtStringFirstIndexOfChar(position, ',', 0, kZtStringOptionCompareExact, comma)) {
+    if (alignment == nullptr &&
+        ZtStringFirstIndexOfChar(position, ',', 0, kZtStringOptionCompareExact, comma)) {
         ZtStringRef before = nullptr;
         ZtStringRef after = nullptr;
         uint32_t length = ZtStringGetLength(position);
@@ -763,7 +771,8 @@ void ZtOpenStackStatement::Exec(ZtExecContext& context)
         ZtStringRef alignment_text = nullptr;
         ValueHold<ZtStringRef> hold_alignment(alignment_text);
         if (!EvalOptionalString(context, m_position, 582, position_text)) return;
-        if (position_text != nullptr && !EvalOptionalString(context, m_alignment, 582, alignment_text)) return;
+        if (position_text != nullptr && !EvalOptionalString(context, m_alignment, 582, alignment_text))
+            return;
         uint32_t position = 0;
         uint32_t alignment = 3;
         DrawerCodes(position_text, alignment_text, position, alignment);
@@ -938,7 +947,8 @@ uint32_t ZtShowStatement::Parse(ZtScanner& scanner)
         m_what = id;
         while (NextIn(scanner, kZtKeywordTableShowTargets, entry)) {
         }
-        if (SkipFactor(scanner, kZtKeywordTypePreposition, 3) && !Operand(scanner, 380, m_position)) return kError;
+        if (SkipFactor(scanner, kZtKeywordTypePreposition, 3) && !Operand(scanner, 380, m_position))
+            return kError;
         return kOk;
     }
 }
@@ -1020,7 +1030,8 @@ uint32_t ZtLockStatement::Parse(ZtScanner& scanner)
 {
     SetPosition(scanner);
     if (ParseLockWhat(scanner, 222, 223, m_what) != kOk) return kError;
-    if (m_what != kLockScreen || !Skip(scanner, kZtKeywordTableRepeatForms, kZtKeywordTypeOption, 2)) return kOk;
+    if (m_what != kLockScreen || !Skip(scanner, kZtKeywordTableRepeatForms, kZtKeywordTypeOption, 2))
+        return kOk;
     if (!Skip(scanner, kZtKeywordTableStatements, kZtKeywordTypeStatement, 131) ||
         !Skip(scanner, kZtKeywordTableVisualEffects, kZtKeywordTypeVisualEffect, 1))
         return Fail(scanner, 223);

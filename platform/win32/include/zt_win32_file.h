@@ -80,6 +80,8 @@ BOOL WINAPI FlushFileBuffers(HANDLE file);
 
 // Deletes a file; a folder is refused with ERROR_ACCESS_DENIED.
 BOOL WINAPI DeleteFileW(LPCWSTR path);
+// A second name `link` for the file `existing` (a hard link); security attributes are ignored.
+BOOL WINAPI CreateHardLinkW(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTES security);
 
 // Creates one folder (ERROR_ALREADY_EXISTS when the path exists, ERROR_PATH_NOT_FOUND when its
 // parent is missing). The security attributes are ignored.

@@ -147,7 +147,9 @@ typedef struct _WIN32_FIND_DATAW
 #define ERROR_DIRECTORY 267u
 #define ERROR_MR_MID_NOT_FOUND 317u
 #define ERROR_FILE_INVALID 1006u
+#define ERROR_PROCESS_ABORTED 1067u
 #define ERROR_IO_DEVICE 1117u
+#define ERROR_CANCELLED 1223u
 #define ERROR_CANT_RESOLVE_FILENAME 1921u
 
 // Codes with the application bit (29) set carry a host error number in their low bits, for host

@@ -21,7 +21,7 @@
 #include "platform/win32/include/zt_win32_command_line.h"
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/src/host.h"
-#include "platform/win32/src/sync_wait.h"
+#include "platform/win32/src/process_object.h"
 
 extern char** environ;
 
@@ -51,7 +51,7 @@ void AddOrphan(pid_t pid)
     s_orphans.push_back(pid);
 }
 
-class ProcessObject final : public WaitableObject
+class ProcessObject final : public ProcessHandleObject
 {
 public:
     ProcessObject(pid_t pid, int pidfd) : m_pid(pid), m_pidfd(pidfd) {}
@@ -62,18 +62,19 @@ public:
         return true;
     }
     int WaitDescriptor() const override { return m_pidfd; }
+    pid_t Pid() const { return m_pid; }
     // Signalled once the child has ended.
     bool TryAcquire() override
     {
         std::lock_guard<std::mutex> lock(m_lock);
         return Reap();
     }
-    DWORD ExitCode()
+    DWORD ExitCode() override
     {
         std::lock_guard<std::mutex> lock(m_lock);
         return Reap() ? m_exit_code : STILL_ACTIVE;
     }
-    bool Terminate(UINT exit_code)
+    bool Terminate(UINT exit_code) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (Reap()) return FailWith(ERROR_ACCESS_DENIED);
@@ -161,8 +162,10 @@ void* RunThread(void* data)
     return nullptr;
 }
 
-// Spawns `argv` with the given standard descriptors (-1: the caller's); the pid, or -1 with errno.
-pid_t Spawn(const std::vector<std::string>& words, const int (&standard)[3])
+// Spawns `argv` with the given standard descriptors (-1: the caller's) and environment (null: the
+// caller's); the pid, or -1 with errno.
+pid_t Spawn(const std::vector<std::string>& words, const int (&standard)[3],
+            char* const* environment = nullptr)
 {
     std::vector<char*> argv;
     for (const std::string& word : words)
@@ -175,7 +178,9 @@ pid_t Spawn(const std::vector<std::string>& words, const int (&standard)[3])
         if (standard[target] >= 0)
             error = posix_spawn_file_actions_adddup2(&actions, standard[target], target);
     pid_t pid = -1;
-    if (error == 0) error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    if (error == 0)
+        error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(),
+                             environment != nullptr ? environment : environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         errno = error;
@@ -183,6 +188,44 @@ pid_t Spawn(const std::vector<std::string>& words, const int (&standard)[3])
     }
     return pid;
 }
+
+// The entries of a UTF-16 environment block (each ended by NUL, the block by one more) as host
+// strings. False for an entry that is no valid text.
+bool EnvironmentFromBlock(const char16_t* block, std::vector<std::string>& r_entries)
+{
+    for (const char16_t* entry = block; *entry != 0;) {
+        std::string bytes;
+        if (!PathFromWide(entry, bytes)) return false;
+        r_entries.push_back(bytes);
+        while (*entry != 0)
+            ++entry;
+        ++entry;
+    }
+    return true;
+}
+
+// A waitable handle for the child `pid`; the child is killed when no handle can be made.
+HANDLE ProcessHandleOf(pid_t pid)
+{
+    int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) {
+        int error = errno;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        FailWithErrno(error);
+        return nullptr;
+    }
+    HANDLE process = HandleCreate(std::make_unique<ProcessObject>(pid, pidfd));
+    if (process == nullptr) {
+        kill(pid, SIGKILL);
+        AddOrphan(pid);
+    }
+    return process;
+}
+
+// The elevation service: it asks the desktop's authentication agent for the administrator's
+// consent, then runs the program in its own place (the process keeps its id).
+constexpr char kElevationService[] = "pkexec";
 
 } // namespace
 } // namespace zt_win32
@@ -192,7 +235,7 @@ using namespace zt_win32;
 extern "C" {
 
 BOOL WINAPI CreateProcessW(LPCWSTR, LPWSTR command_line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                           DWORD, LPVOID, LPCWSTR, LPSTARTUPINFOW startup,
+                           DWORD flags, LPVOID environment, LPCWSTR, LPSTARTUPINFOW startup,
                            LPPROCESS_INFORMATION r_information)
 {
     if (command_line == nullptr || command_line[0] == 0 || r_information == nullptr)
@@ -220,21 +263,21 @@ BOOL WINAPI CreateProcessW(LPCWSTR, LPWSTR command_line, LPSECURITY_ATTRIBUTES, 
             if (standard[i] < 0) return FALSE;
         }
     }
-    pid_t pid = Spawn(words, standard);
+    // Only a UTF-16 environment block is understood; without one the child gets the caller's.
+    std::vector<std::string> entries;
+    std::vector<char*> environment_words;
+    if (environment != nullptr) {
+        if ((flags & CREATE_UNICODE_ENVIRONMENT) == 0) return FailWith(ERROR_INVALID_PARAMETER);
+        if (!EnvironmentFromBlock(static_cast<const char16_t*>(environment), entries))
+            return FailWith(ERROR_INVALID_PARAMETER);
+        for (std::string& entry : entries)
+            environment_words.push_back(entry.data());
+        environment_words.push_back(nullptr);
+    }
+    pid_t pid = Spawn(words, standard, environment != nullptr ? environment_words.data() : nullptr);
     if (pid < 0) return FailWithErrno(errno);
-    int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0) {
-        int error = errno;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return FailWithErrno(error);
-    }
-    HANDLE process = HandleCreate(std::make_unique<ProcessObject>(pid, pidfd));
-    if (process == nullptr) {
-        kill(pid, SIGKILL);
-        AddOrphan(pid);
-        return FALSE;
-    }
+    HANDLE process = ProcessHandleOf(pid);
+    if (process == nullptr) return FALSE;
     HANDLE thread = HandleCreate(std::make_unique<ChildThreadObject>());
     if (thread == nullptr) {
         TerminateProcess(process, 1);
@@ -250,7 +293,7 @@ BOOL WINAPI CreateProcessW(LPCWSTR, LPWSTR command_line, LPSECURITY_ATTRIBUTES, 
 
 BOOL WINAPI GetExitCodeProcess(HANDLE process, LPDWORD r_exit_code)
 {
-    ProcessObject* object = HandleGet<ProcessObject>(process);
+    ProcessHandleObject* object = HandleGet<ProcessHandleObject>(process);
     if (object == nullptr || r_exit_code == nullptr) return FALSE;
     *r_exit_code = object->ExitCode();
     return TRUE;
@@ -258,8 +301,14 @@ BOOL WINAPI GetExitCodeProcess(HANDLE process, LPDWORD r_exit_code)
 
 BOOL WINAPI TerminateProcess(HANDLE process, UINT exit_code)
 {
-    ProcessObject* object = HandleGet<ProcessObject>(process);
+    ProcessHandleObject* object = HandleGet<ProcessHandleObject>(process);
     return object != nullptr && object->Terminate(exit_code);
+}
+
+DWORD WINAPI GetProcessId(HANDLE process)
+{
+    ProcessObject* object = HandleGet<ProcessObject>(process);
+    return object != nullptr ? DWORD(object->Pid()) : 0;
 }
 
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE routine, LPVOID parameter,
@@ -317,6 +366,61 @@ HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWST
     }
     AddOrphan(pid);
     return reinterpret_cast<HINSTANCE>(uintptr_t(33));
+}
+
+BOOL WINAPI ShellExecuteExW(LPSHELLEXECUTEINFOW info)
+{
+    static const char16_t kRunAs[] = u"runas";
+    if (info == nullptr || info->cbSize != sizeof *info) return FailWith(ERROR_INVALID_PARAMETER);
+    info->hProcess = nullptr;
+    info->hInstApp = reinterpret_cast<HINSTANCE>(uintptr_t(SE_ERR_NOASSOC));
+    if (info->lpVerb == nullptr || std::char_traits<char16_t>::compare(info->lpVerb, kRunAs, 6) != 0)
+        return FailWith(ERROR_NO_ASSOCIATION);
+    std::string program;
+    if (info->lpFile == nullptr || !PathFromWide(info->lpFile, program)) {
+        info->hInstApp = reinterpret_cast<HINSTANCE>(uintptr_t(SE_ERR_FNF));
+        return FailWith(ERROR_FILE_NOT_FOUND);
+    }
+    std::vector<std::string> words = {kElevationService, program};
+    if (info->lpParameters != nullptr && info->lpParameters[0] != 0) {
+        // The parameters split as a command line's words after the program's.
+        std::u16string line = u"x ";
+        line += info->lpParameters;
+        int count = 0;
+        LPWSTR* wide_words = CommandLineToArgvW(line.c_str(), &count);
+        if (wide_words == nullptr) return FALSE;
+        for (int i = 1; i < count; ++i) {
+            std::string word;
+            if (!PathFromWide(wide_words[i], word) && wide_words[i][0] != 0) {
+                LocalFree(wide_words);
+                return FALSE;
+            }
+            words.push_back(word);
+        }
+        LocalFree(wide_words);
+    }
+    ReapOrphans();
+    const int standard[3] = {-1, -1, -1};
+    pid_t pid = Spawn(words, standard);
+    if (pid < 0) {
+        // Without the service nobody can grant the rights: the request is refused as a declined
+        // prompt is.
+        int error = errno;
+        info->hInstApp =
+            reinterpret_cast<HINSTANCE>(uintptr_t(error == ENOENT ? SE_ERR_ACCESSDENIED : SE_ERR_OOM));
+        return FailWith(error == ENOENT ? ERROR_CANCELLED : ErrorFromErrno(error));
+    }
+    if ((info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0) {
+        info->hProcess = ProcessHandleOf(pid);
+        if (info->hProcess == nullptr) {
+            info->hInstApp = reinterpret_cast<HINSTANCE>(uintptr_t(SE_ERR_OOM));
+            return FALSE;
+        }
+    } else {
+        AddOrphan(pid);
+    }
+    info->hInstApp = reinterpret_cast<HINSTANCE>(uintptr_t(33));
+    return TRUE;
 }
 
 } // extern "C"

@@ -2,7 +2,9 @@
 // profile connection space (D50), and transforms between two of them through that space. The
 // profile bytes come from image files, so every offset and count is checked against the data.
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -37,7 +39,8 @@ struct Curve
 
     double Evaluate(double x) const
     {
-        x = x < 0 ? 0 : (x > 1 ? 1 : x);
+        // Written so that NaN falls to 0: it must never reach the table's index.
+        x = x > 0 ? (x > 1 ? 1 : x) : 0;
         switch (kind) {
         case kGamma:
             return std::pow(x, gamma);
@@ -346,7 +349,10 @@ HTRANSFORM BuildTransform(const Curve source_curves[3], const Matrix& source_to_
     for (int c = 0; c < 3; ++c) {
         for (int i = 0; i < 256; ++i) {
             double t_value = source_curves[c].Evaluate(i / 255.0);
-            t_transform->decode[c][i] = std::isfinite(t_value) ? float(t_value) : 0.0f;
+            // A curve may rise past what a float holds; the value saturates instead of being
+            // converted out of range.
+            if (!std::isfinite(t_value)) t_value = 0;
+            t_transform->decode[c][i] = float(std::clamp(t_value, -double(FLT_MAX), double(FLT_MAX)));
         }
         // The destination's curve inverted by bisection (tone curves rise).
         const Curve& t_curve = destination.curves[c];
@@ -557,7 +563,9 @@ BOOL WINAPI TranslateBitmapBits(HTRANSFORM transform, LPVOID source, BMFORMAT so
                                  m[6] * r + m[7] * g + m[8] * b};
             uint8_t t_bytes[3];
             for (int c = 0; c < 3; ++c) {
-                float t_value = t_linear[c] < 0 ? 0 : (t_linear[c] > 1 ? 1 : t_linear[c]);
+                // Large decoded values can sum to NaN (infinity minus infinity); written so that
+                // NaN falls to 0 and never indexes the table.
+                float t_value = t_linear[c] > 0 ? (t_linear[c] > 1 ? 1 : t_linear[c]) : 0;
                 t_bytes[c] = t_transform.encode[c][int(t_value * 4095.0f + 0.5f)];
             }
             t_out[0] = t_bytes[2];

@@ -188,6 +188,12 @@ int FileDescriptorOf(HANDLE handle)
     return object != nullptr ? object->Descriptor() : -1;
 }
 
+HANDLE FileHandleFromDescriptor(int descriptor)
+{
+    // A table that cannot take the object destroys it, which closes the descriptor.
+    return HandleCreate(std::make_unique<FileObject>(descriptor));
+}
+
 } // namespace zt_win32
 
 using namespace zt_win32;
@@ -346,6 +352,16 @@ BOOL WINAPI DeleteFileW(LPCWSTR path)
     std::string host;
     if (!PathFromWide(path, host)) return FALSE;
     if (unlink(host.c_str()) != 0) return FailForPath(errno, host);
+    return TRUE;
+}
+
+BOOL WINAPI CreateHardLinkW(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTES security)
+{
+    (void)security;
+    std::string to, from;
+    if (!PathFromWide(link, to) || !PathFromWide(existing, from)) return FALSE;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : FailForPath(errno, from);
     return TRUE;
 }
 

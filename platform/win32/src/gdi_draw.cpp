@@ -4,7 +4,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,9 +108,19 @@ public:
             cairo_scale(m_cr, 1, -1);
         }
         if (dc.draw.clipped) {
-            for (const RECT& t_rect : dc.draw.clip)
-                cairo_rectangle(m_cr, t_rect.left, t_rect.top, t_rect.right - t_rect.left,
-                                t_rect.bottom - t_rect.top);
+            // A clip rectangle may come from a picture's records with any coordinates; Cairo holds
+            // only about 2^23 in its fixed point. Nothing outside the surface is drawn, so each one
+            // is cut to the surface (in 64 bits, so that its extent cannot overflow either).
+            const int64_t t_width = cairo_image_surface_get_width(m_surface);
+            const int64_t t_height = cairo_image_surface_get_height(m_surface);
+            for (const RECT& t_rect : dc.draw.clip) {
+                int64_t t_left = std::clamp<int64_t>(t_rect.left, 0, t_width);
+                int64_t t_right = std::clamp<int64_t>(t_rect.right, t_left, t_width);
+                int64_t t_top = std::clamp<int64_t>(t_rect.top, 0, t_height);
+                int64_t t_bottom = std::clamp<int64_t>(t_rect.bottom, t_top, t_height);
+                cairo_rectangle(m_cr, double(t_left), double(t_top), double(t_right - t_left),
+                                double(t_bottom - t_top));
+            }
             if (dc.draw.clip.empty()) cairo_rectangle(m_cr, 0, 0, 0, 0);
             cairo_clip(m_cr);
         }
@@ -203,9 +215,12 @@ void EllipsePath(cairo_t* cr, double left, double top, double right, double bott
     cairo_restore(cr);
 }
 
-BOOL DrawEllipse(HDC hdc, int left, int top, int right, int bottom, bool arc, bool pie, int x1, int y1,
-                 int x2, int y2)
+BOOL DrawEllipse(HDC hdc, int left_in, int top_in, int right_in, int bottom_in, bool arc, bool pie, int x1,
+                 int y1, int x2, int y2)
 {
+    // The box may span the whole of int (a picture's record): its sums and extents are taken in
+    // doubles, which hold them exactly.
+    double left = left_in, top = top_in, right = right_in, bottom = bottom_in;
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     // The radials' angles on the unit circle the ellipse is scaled from.

@@ -548,8 +548,11 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* points, int count)
     return DrawPoints(hdc, points, count, true);
 }
 
-BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
+// A picture's records may give a box anywhere in int: its extents are taken in doubles, which hold
+// them exactly, instead of overflowing.
+BOOL WINAPI Rectangle(HDC hdc, int left_in, int top_in, int right_in, int bottom_in)
 {
+    double left = left_in, top = top_in, right = right_in, bottom = bottom_in;
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     return DrawShape(hdc, true, [&](cairo_t* cr, double inset) {
@@ -558,14 +561,15 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
     });
 }
 
-BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height)
+BOOL WINAPI RoundRect(HDC hdc, int left_in, int top_in, int right_in, int bottom_in, int width, int height)
 {
+    double left = left_in, top = top_in, right = right_in, bottom = bottom_in;
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     return DrawShape(hdc, true, [&](cairo_t* cr, double inset) {
         if (right - left - 2 * inset <= 0 || bottom - top - 2 * inset <= 0) return;
         RoundRectPath(cr, left + inset, top + inset, right - inset, bottom - inset,
-                      std::abs(width) / 2.0 - inset, std::abs(height) / 2.0 - inset);
+                      std::fabs(double(width)) / 2.0 - inset, std::fabs(double(height)) / 2.0 - inset);
     });
 }
 

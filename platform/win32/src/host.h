@@ -40,6 +40,10 @@ std::u16string WideFromHost(std::string_view bytes);
 // ERROR_INVALID_HANDLE when the handle names no such object.
 int FileDescriptorOf(HANDLE handle);
 
+// A file handle that owns `descriptor` (a pipe end or file received from another process). Null,
+// with the descriptor closed, when the handle table cannot take it.
+HANDLE FileHandleFromDescriptor(int descriptor);
+
 // Copies `text` and a terminator into `buffer` of `size` code units. False when it does not fit.
 bool CopyWide(const std::u16string& text, LPWSTR buffer, size_t size);
 

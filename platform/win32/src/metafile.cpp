@@ -6,6 +6,7 @@
 // picture's frame onto the rectangle given. Palettes keep their place in the picture's table and
 // map no colours. Records it does not know are skipped.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -88,6 +89,17 @@ constexpr uint32_t kMaxBytes = 64u << 20;
 // Pattern brushes are small tiles; a larger one would make a 1-bit pattern of a few bytes expand
 // into a large bitmap.
 constexpr int32_t kMaxPatternSide = 1024;
+
+// Records can carry any coordinates and scale them by any factor. Every device coordinate the
+// player hands to GDI is held to a range far beyond any surface, inside what the rasterizer's fixed
+// point holds (about 2^23), so that sums and extents of two of them fit in 32 bits as well; NaN
+// gives 0.
+constexpr double kMaxCoordinate = double(1 << 22);
+LONG Coordinate(double value)
+{
+    if (!(value == value)) return 0;
+    return LONG(std::lround(std::clamp(value, -kMaxCoordinate, kMaxCoordinate)));
+}
 
 uint32_t U32(const uint8_t* p)
 {
@@ -313,8 +325,8 @@ void EmitBitmapPatternBrush(std::vector<uint8_t>& out, uint32_t handle, const ui
     Put32(out, t_info);
     Put32(out, 32 + t_info);
     Put32(out, t_bits);
-    for (uint32_t t_word : {40u, uint32_t(t_width), uint32_t(-t_height), 1u | t_depth << 16, uint32_t(BI_RGB), t_bits,
-                            0u, 0u, t_colours, 0u})
+    for (uint32_t t_word : {40u, uint32_t(t_width), uint32_t(-t_height), 1u | t_depth << 16, uint32_t(BI_RGB),
+                            t_bits, 0u, 0u, t_colours, 0u})
         Put32(out, t_word);
     if (t_depth == 1) {
         Put32(out, 0x000000u);
@@ -341,7 +353,8 @@ void ReadWindowsRegion(const uint8_t* p, size_t size, std::vector<RECT>& r_rects
         if (t_count % 2 != 0 || t_at + 6 + size_t(t_count) * 2 + 2 > size) return;
         for (uint32_t k = 0; k + 1 < t_count; k += 2) {
             int32_t t_left = I16(p + t_at + 6 + k * 2), t_right = I16(p + t_at + 8 + k * 2);
-            if (t_left < t_right && t_top < t_bottom) r_rects.push_back(RECT{t_left, t_top, t_right, t_bottom});
+            if (t_left < t_right && t_top < t_bottom)
+                r_rects.push_back(RECT{t_left, t_top, t_right, t_bottom});
         }
         t_at += 6 + size_t(t_count) * 2 + 2;
     }
@@ -499,9 +512,9 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
             break;
         case 0x0429: // FRAMEREGION region, brush, height, width
             if (has(8))
-                EmitRegionRecord(t_body, kEmrFrameRgn, region_of(U16(p)), {0, 0, 0, 0},
-                                 {uint32_t(U16(p + 2)) + 1, uint32_t(int32_t(I16(p + 6))),
-                                  uint32_t(int32_t(I16(p + 4)))});
+                EmitRegionRecord(
+                    t_body, kEmrFrameRgn, region_of(U16(p)), {0, 0, 0, 0},
+                    {uint32_t(U16(p + 2)) + 1, uint32_t(int32_t(I16(p + 6))), uint32_t(int32_t(I16(p + 4)))});
             break;
         case 0x012A: // INVERTREGION region
             if (has(2)) EmitRegionRecord(t_body, kEmrInvertRgn, region_of(U16(p)), {0, 0, 0, 0});
@@ -766,7 +779,7 @@ private:
     {
         double t_x, t_y;
         Transform().Apply(x, y, t_x, t_y);
-        return POINT{LONG(std::lround(t_x)), LONG(std::lround(t_y))};
+        return POINT{Coordinate(t_x), Coordinate(t_y)};
     }
 
     // The box of a rectangle's transformed corners.
@@ -890,14 +903,14 @@ HRGN Player::Region(const uint8_t* data, uint32_t size, bool device)
         double x0, y0, x1, y1;
         m_place.Apply(I32(q), I32(q + 4), x0, y0);
         m_place.Apply(I32(q + 8), I32(q + 12), x1, y1);
-        POINT t_corners[2] = {{LONG(std::lround(x0)), LONG(std::lround(y0))},
-                              {LONG(std::lround(x1)), LONG(std::lround(y1))}};
+        POINT t_corners[2] = {{Coordinate(x0), Coordinate(y0)}, {Coordinate(x1), Coordinate(y1)}};
         if (device) LPtoDP(m_dc, t_corners, 2);
         RECT t_rect{std::min(t_corners[0].x, t_corners[1].x), std::min(t_corners[0].y, t_corners[1].y),
                     std::max(t_corners[0].x, t_corners[1].x), std::max(t_corners[0].y, t_corners[1].y)};
         std::memcpy(t_buffer.data() + 32 + size_t(i) * 16, &t_rect, sizeof t_rect);
     }
-    return ExtCreateRegion(nullptr, DWORD(t_buffer.size()), reinterpret_cast<const RGNDATA*>(t_buffer.data()));
+    return ExtCreateRegion(nullptr, DWORD(t_buffer.size()),
+                           reinterpret_cast<const RGNDATA*>(t_buffer.data()));
 }
 
 void Player::SelectClip(HRGN region, int mode)
@@ -906,8 +919,8 @@ void Player::SelectClip(HRGN region, int mode)
     if (region != nullptr || mode == RGN_COPY) ExtSelectClipRgn(m_dc, region, mode);
     if (!m_initial_clipped) return;
     std::vector<uint8_t> t_buffer(32 + m_initial_clip.size() * 16, 0);
-    RGNDATAHEADER t_header{32, RDH_RECTANGLES, DWORD(m_initial_clip.size()), DWORD(m_initial_clip.size() * 16),
-                           RECT{0, 0, 0, 0}};
+    RGNDATAHEADER t_header{32, RDH_RECTANGLES, DWORD(m_initial_clip.size()),
+                           DWORD(m_initial_clip.size() * 16), RECT{0, 0, 0, 0}};
     std::memcpy(t_buffer.data(), &t_header, sizeof t_header);
     if (!m_initial_clip.empty())
         std::memcpy(t_buffer.data() + 32, m_initial_clip.data(), m_initial_clip.size() * 16);
@@ -1014,8 +1027,8 @@ void Player::SelectFont(HGDIOBJ font)
         t_logfont = t_font->logfont;
     }
     Affine t = Transform();
-    t_logfont.lfHeight = LONG(std::lround(t_logfont.lfHeight * std::fabs(t.yy)));
-    t_logfont.lfWidth = LONG(std::lround(t_logfont.lfWidth * std::fabs(t.xx)));
+    t_logfont.lfHeight = Coordinate(t_logfont.lfHeight * std::fabs(t.yy));
+    t_logfont.lfWidth = Coordinate(t_logfont.lfWidth * std::fabs(t.xx));
     if (t_logfont.lfHeight == 0) t_logfont.lfHeight = -1;
     HFONT t_scaled = CreateFontIndirectW(&t_logfont);
     if (t_scaled == nullptr) return;
@@ -1247,8 +1260,7 @@ void Player::Play(const uint8_t* r, uint32_t size)
             RECT t_box = MapRect(p);
             Affine t = Transform();
             RoundRect(m_dc, t_box.left, t_box.top, t_box.right, t_box.bottom,
-                      int(std::lround(std::fabs(I32(p + 16) * t.xx))),
-                      int(std::lround(std::fabs(I32(p + 20) * t.yy))));
+                      Coordinate(std::fabs(I32(p + 16) * t.xx)), Coordinate(std::fabs(I32(p + 20) * t.yy)));
         }
         break;
     case kEmrPolygon:
@@ -1337,11 +1349,12 @@ void Player::Play(const uint8_t* r, uint32_t size)
                               : t_index < m_objects.size() ? m_objects[t_index]
                                                            : nullptr;
             // The frame's size scales with the picture, and stays at least a pixel.
-            int t_width = int(std::lround(std::min(std::fabs(I32(p + 24) * m_place.xx), 32767.0)));
-            int t_height = int(std::lround(std::min(std::fabs(I32(p + 28) * m_place.yy), 32767.0)));
+            int t_width = Coordinate(std::min(std::fabs(I32(p + 24) * m_place.xx), 32767.0));
+            int t_height = Coordinate(std::min(std::fabs(I32(p + 28) * m_place.yy), 32767.0));
             if (t_brush == nullptr || I32(p + 24) <= 0 || I32(p + 28) <= 0) break;
             if (HRGN t_region = Region(p + 32, t_bytes, false)) {
-                FrameRgn(m_dc, t_region, static_cast<HBRUSH>(t_brush), std::max(t_width, 1), std::max(t_height, 1));
+                FrameRgn(m_dc, t_region, static_cast<HBRUSH>(t_brush), std::max(t_width, 1),
+                         std::max(t_height, 1));
                 DeleteObject(t_region);
             }
         }

@@ -15,6 +15,7 @@
 
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/include/zt_win32_window_messages.h"
+#include "platform/win32/include/zt_win32_window_shape.h"
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
@@ -446,6 +447,10 @@ void X11CreateWindow(WindowRecord& record)
     }
     X11SetTitle(record);
     X11SetIdentityHints(record);
+    // A window made transparent to the mouse takes no input from the start, not only once its style
+    // changes.
+    if ((record.ex_style & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT))
+        X11ApplyShape(record);
     XFlush(display);
 }
 

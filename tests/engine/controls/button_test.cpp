@@ -1176,8 +1176,9 @@ TEST_F(ComboBoxTest, AnOpenComboBoxHasAnEntryFieldSetUpForTheLook)
     } const kCases[] = {
         {5, 6, 4, 9},  // a small font sits lower
         {5, 24, 4, 5},
-        {2, 9, 4, 6},
-        {4, 24, 4, 6},
+        // The other looks keep a new field's left margin.
+        {2, 9, 8, 6},
+        {4, 24, 8, 6},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "look " << c.look << " size " << c.text_size);

@@ -177,16 +177,49 @@ TEST_F(EpsTest, ABinaryFileKeepsItsPostScriptWithoutThePreview)
               "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 20\n%%EOF\n");
     ExpectBox(*eps, 0, 0, 40, 20);
     delete eps;
+}
 
-    // A header whose section lies beyond the file leaves the text as it was read, header and all.
-    std::string broken = BinaryFile(kPostScript);
-    broken[8] = char(0xFF), broken[9] = char(0xFF);
-    eps = Imported(broken);
-    ASSERT_GT(eps->GetPostScriptSize(), 0u);
-    EXPECT_EQ(uint8_t(eps->GetPostScript()[0]), 0xC5);
-    EXPECT_EQ(std::string(eps->GetPostScript() + 30, 8), "TIFFDATA");
-    ExpectBox(*eps, 0, 0, 40, 20);
-    delete eps;
+TEST_F(EpsTest, TruncatedOrDegenerateFilesAreRefusedAndTheOldPictureStays)
+{
+    const std::string kPostScript = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 20\n%%EOF\n";
+    std::string longer = BinaryFile(kPostScript);
+    // The section claims 12 bytes more than the file has.
+    longer[8] = char(kPostScript.size() + 12);
+    std::string beyond = BinaryFile(kPostScript);
+    beyond[4] = char(0xFF), beyond[5] = char(0xFF);
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        bool imported;
+        uint16_t width, height; // the box afterwards
+    } const kCases[] = {
+        {"a section longer than the file", longer, false, 200, 100},
+        {"a section beginning beyond the file", beyond, false, 200, 100},
+        {"a binary file too short for its header", std::string("\xC5\xD0\xD3\xC6\x1E\0\0\0\0\0", 10), false,
+         200, 100},
+        // A box without width or height is no box: the page stays.
+        {"a box without width", "%!PS\n%%BoundingBox: 0 0 0 100\n", true, 612, 792},
+        {"a box without height", "%!PS\n%%BoundingBox: 10 10 50 10\n", true, 612, 792},
+        {"a box turned inside out", "%!PS\n%%BoundingBox: 50 50 10 10\n", true, 612, 792},
+        {"a whole binary file", BinaryFile(kPostScript), true, 40, 20},
+    };
+    for (const Case& c : kCases) {
+        ZtEps* eps = Imported("%!PS\n%%BoundingBox: 0 0 200 100\n");
+        const std::string before(eps->GetPostScript(), eps->GetPostScriptSize());
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(c.file.data(), c.file.size());
+        EXPECT_EQ(eps->Import(nullptr, handle), c.imported) << c.name;
+        ZtFileClose(handle);
+        if (!c.imported) {
+            EXPECT_EQ(std::string(eps->GetPostScript(), eps->GetPostScriptSize()), before) << c.name;
+        }
+        int16_t x = 0, y = 0;
+        uint16_t width = 0, height = 0;
+        eps->GetBoundingBox(x, y, width, height);
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+        delete eps;
+    }
 }
 
 TEST_F(EpsTest, PageCommentsGiveTheOffsetsOfTheirPercentSigns)

@@ -4,6 +4,8 @@
 #include "engine/controls/gradient_fill.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,48 @@ TEST_F(GradientFillTest, StreamFormRoundTrips)
     EXPECT_EQ(RampText(read), RampText(m_gradient));
     EXPECT_FALSE(ZtGradientFillHasRelativeCopy(read));
     ZtGradientFillFree(read);
+}
+
+TEST_F(GradientFillTest, StopsReadOutOfOrderAreSorted)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<uint16_t, uint32_t>> stops; // as the stack gives them
+        const char* ramp;
+        uint32_t first_step;
+    } const kCases[] = {
+        {"in order", {{0, 0xFF000000}, {65535, 0xFFFFFFFF}}, "0.00001,0,0,0\n1.00001,255,255,255", 0xFF00},
+        {"the wrong way round",
+         {{65535, 0xFFFFFFFF}, {0, 0xFF000000}},
+         "0.00001,0,0,0\n1.00001,255,255,255",
+         0xFF00},
+        {"three, equal offsets kept in order",
+         {{40000, 0xFF0000FF}, {0, 0xFFFF0000}, {40000, 0xFF00FF00}},
+         "0.00001,255,0,0\n0.61037,0,0,255\n0.61037,0,255,0",
+         0xFF000000u / 40000},
+    };
+    for (const Case& c : kCases) {
+        // The stream form: flags, repeat, the stop count, the three points, then the stops.
+        std::vector<uint8_t> bytes = {0x30, 1, uint8_t(c.stops.size()), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (auto [offset, color] : c.stops) {
+            bytes.push_back(uint8_t(offset >> 8));
+            bytes.push_back(uint8_t(offset));
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back(uint8_t(color >> shift));
+        }
+        ZtSystemFileHandle* in = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+        ZtGradientFill* read = nullptr;
+        ASSERT_TRUE(ZtGradientFillCreateDefault(read, {0, 0, 1, 1}));
+        {
+            ZtObjectInputStream stream(in, uint32_t(bytes.size()));
+            EXPECT_EQ(ZtGradientFillRead(read, stream), 0u) << c.name;
+        }
+        ZtFileClose(in);
+        EXPECT_EQ(RampText(read), c.ramp) << c.name;
+        EXPECT_EQ(read->ramp[0].step, c.first_step) << c.name;
+        ZtGradientFillFree(read);
+    }
 }
 
 TEST_F(GradientFillTest, KeysCreateTheDefaultAndClampTheirValues)

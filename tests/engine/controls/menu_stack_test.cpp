@@ -137,6 +137,27 @@ TEST_F(MenuStackTest, TheCardAndColoursFollowTheLookTheThemeAndTheItems)
     }
 }
 
+TEST_F(MenuStackTest, TheItemsTakeTheStacksNextIdsInRingOrder)
+{
+    ZtButton button;
+    auto* menu = new ZtStack;
+    menu->SetOwner(&button);
+    menu->StoreId(1000);
+    ZtControl* ring = nullptr;
+    std::vector<ZtControl*> items;
+    for (int i = 0; i < 3; ++i) {
+        items.push_back(new ZtButton);
+        items.back()->SetRect({2, int16_t(2 + 20 * i), 96, 20});
+        items.back()->AppendTo(ring);
+    }
+    ASSERT_TRUE(menu->MakeMenuStack(ring, 100, 64));
+    EXPECT_EQ(items[0]->GetId(), 1001u);
+    EXPECT_EQ(items[1]->GetId(), 1002u);
+    EXPECT_EQ(items[2]->GetId(), 1003u);
+    EXPECT_EQ(menu->GetId(), 1003u) << "the card takes no id of the counter";
+    delete menu;
+}
+
 TEST_F(MenuStackTest, AnOptionMenuCentresItsCurrentItemOnTheButton)
 {
     ZtDispatcher dispatcher;

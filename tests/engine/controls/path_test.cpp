@@ -27,6 +27,8 @@ constexpr ZtPoint kBreak = {kZtPointBreakCoordinate, kZtPointBreakCoordinate};
 TEST(Path, BuildersGiveTheirCommands)
 {
     const ZtPoint polygon[] = {{0, 0}, {10, 0}, kBreak, {20, 20}, {30, 20}};
+    const ZtPoint doubled[] = {{0, 0}, {10, 0}, kBreak, kBreak, {20, 20}, {30, 20}};
+    const ZtPoint separators[] = {kBreak, kBreak};
     struct Case
     {
         const char* name;
@@ -37,6 +39,10 @@ TEST(Path, BuildersGiveTheirCommands)
         {"polyline", ZtPathCreatePolyline(polygon, 2, false), "12"},
         {"polygon", ZtPathCreatePolygon(polygon, 2, false), "125"},
         {"breaks", ZtPathCreatePolygonWithBreaks(polygon, 5, false), "12125"},
+        {"two breaks in a row", ZtPathCreatePolygonWithBreaks(doubled, 6, false), "12125"},
+        // Separators alone make no subpath: nothing to close.
+        {"only breaks", ZtPathCreatePolygonWithBreaks(separators, 2, false), ""},
+        {"no points", ZtPathCreatePolygonWithBreaks(separators, 0, false), ""},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.path, nullptr) << c.name;

@@ -231,6 +231,45 @@ TEST_F(ScrollbarTest, TheStoredPositionIsTheTruncatedScaledValue)
     EXPECT_GT(with.size(), without.size()) << "values and range are written only when present";
 }
 
+TEST_F(ScrollbarTest, IncrementsReadBackAsTheyWereSet)
+{
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        const char* line; // null: the default step
+        const char* page;
+        double read_line, read_page;
+    } const kCases[] = {
+        {"0", "200", "10", "50", 10, 50},
+        {"0", "3", "0.25", "1.5", 0.25, 1.5},
+        {"100", "0", "5", "7", -5, -7},
+        {"-50", "50", "2", "20", 2, 20},
+        // Steps longer than the range are kept as the whole range, the most the record can hold and
+        // the same step in effect, never as some value wrapped round in its 16 bits.
+        {"0", "200", nullptr, nullptr, 200, 200},
+        {"100", "0", nullptr, nullptr, -100, -100},
+    };
+    for (uint32_t version : {2700u, 8000u}) {
+        for (const Case& c : kCases) {
+            ZtScrollbar scrollbar;
+            scrollbar.SetOwner(m_stack);
+            ASSERT_EQ(Set(scrollbar, kStartValue, c.start), "ok");
+            ASSERT_EQ(Set(scrollbar, kEndValue, c.end), "ok");
+            if (c.line != nullptr) {
+                ASSERT_EQ(Set(scrollbar, kLineInc, c.line), "ok");
+            }
+            if (c.page != nullptr) {
+                ASSERT_EQ(Set(scrollbar, kPageInc, c.page), "ok");
+            }
+            ZtScrollbar read;
+            ASSERT_EQ(Load(read, Save(scrollbar, version), version), 0u);
+            EXPECT_EQ(read.GetLineIncrement(), c.read_line) << version << " " << c.start << ".." << c.end;
+            EXPECT_EQ(read.GetPageIncrement(), c.read_page) << version << " " << c.start << ".." << c.end;
+        }
+    }
+}
+
 TEST_F(ScrollbarTest, LoadingFailsCleanlyAtEveryAllocation)
 {
     if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "needs failing allocations";
@@ -339,6 +378,36 @@ TEST_F(ScrollbarTest, KeysMoveTheThumbAndUnhandledStepsFollowWithDrag)
         EXPECT_EQ(ZtTestLoggedValues(), c.log) << std::hex << c.key;
     }
     m_card->Close();
+}
+
+TEST_F(ScrollbarTest, HomeGoesToTheStartOfTheRangeWhicheverWayItRuns)
+{
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        double home;
+        const char* logged;
+    } const kCases[] = {
+        {"0", "200", 0, "beginning 0"},
+        {"100", "0", 100, "beginning 100"},
+        {"-50", "50", -50, "beginning -50"},
+    };
+    for (const Case& c : kCases) {
+        ZtScrollbar* scrollbar = Place({0, 0, 200, 16});
+        ASSERT_EQ(Set(*scrollbar, kStartValue, c.start), "ok");
+        ASSERT_EQ(Set(*scrollbar, kEndValue, c.end), "ok");
+        ASSERT_EQ(Set(*scrollbar, kThumbSize, "10"), "ok");
+        ASSERT_EQ(Set(*scrollbar, kThumbPos, "30"), "ok");
+        m_card->Open();
+        ZtTestClearLog();
+        EXPECT_TRUE(scrollbar->KeyDown(ZtSTR(""), 0xFF50));
+        EXPECT_EQ(scrollbar->GetThumbPosition(), c.home) << c.start;
+        Log log = ZtTestLoggedValues();
+        ASSERT_FALSE(log.empty()) << c.start;
+        EXPECT_EQ(log.front(), c.logged);
+        m_card->Close();
+    }
 }
 
 TEST_F(ScrollbarTest, ADescendingRangeMovesRightTowardsItsEnd)

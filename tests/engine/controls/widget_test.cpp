@@ -1081,6 +1081,9 @@ TEST_F(WidgetPopupTest, PopupsRunUntilTheyCloseAndAnswer)
         EXPECT_TRUE(g_currentPopup->IsShowing());
         g_currentWidget = saved;
         EXPECT_EQ(g_currentPopup->GetWidget()->GetRect().width, 128);
+        // Its window shows only the widget's pixels: the popup is no plain stack.
+        ZtStack* shown = g_currentPopup;
+        EXPECT_FALSE(shown->IsPlainStack());
     });
     m_screen.steps.push_back([&] { CloseFromPopup(chosen); });
     ZtValueRef result = nullptr;

@@ -2,6 +2,7 @@
 // of a move with and without messages, locks that stop and shift the clocks, stopping, listing, and
 // paths too short or too long for narrow counts.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,23 @@ TEST_F(ObjectMovesTest, ObjectsBelowGroupsArePlacedThroughTheirRectangle)
     Continue(m_screen.now + 0.5);
     Continue(m_screen.now + 1);
     EXPECT_EQ(m_log, (std::vector<std::string>{"geometry -10,-5", "geometry 40,-5", "geometry 90,-5"}));
+}
+
+TEST_F(ObjectMovesTest, AMoveGivenNoTimeOrLessEndsAtOnceEvenOnAnEarlyClock)
+{
+    // A duration of 0 or less (or none at all) leaves each segment no time: looked at, even by a
+    // clock read before the move began, it is finished, and the object stands at the end.
+    for (double given : {-1.0, -1e300, std::nan("")}) {
+        SCOPED_TRACE(given);
+        m_log.clear();
+        Mover mover("m");
+        double duration = given;
+        const ZtPoint path[] = {{10, 5}, {60, 5}, {110, 5}};
+        ASSERT_TRUE(m_screen.AddMove(&mover, path, 3, duration, false));
+        Continue(m_screen.now - 0.5);
+        EXPECT_EQ(m_log, (std::vector<std::string>{"layer 50,0", "layer 100,0", "m moveStopped"}));
+        EXPECT_FALSE(m_screen.HasMovingObjects());
+    }
 }
 
 TEST_F(ObjectMovesTest, ALatePassSkipsWholeSegmentsAndKeepsOnlyTheTimeLeft)

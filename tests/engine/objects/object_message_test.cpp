@@ -384,7 +384,9 @@ TEST_F(PathEndTest, LibrariesBackScriptsAndModulesEndThePath)
         {"", "", 1, 1, {}},
         // An error of a module handler stands even after a library passed the message.
         {"on hello\npass hello\nend hello\n", "", 0, 0, {}},
-        {"on hello\npass hello\nend hello\n", "", 1, 1, {}},
+        // A message a library passed is passed, even when a module handles it afterwards.
+        {"on hello\npass hello\nend hello\n", "", 1, 8, {}},
+        {"", "on hello\npass hello\nend hello\n", 1, 8, {}},
     };
     for (const Case& c : kCases) {
         ZtTestClearLog();

@@ -3,9 +3,15 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "engine/controls/color_palette.h"
+#include "engine/controls/eps.h"
+#include "engine/controls/magnifier.h"
+#include "engine/controls/scrollbar.h"
 
 #include "engine/core/globals.h"
 #include "engine/graphics/image/font_table.h"
@@ -283,7 +289,8 @@ TEST_F(ObjectRecordTest, AControlKeepsItsEffectsLayerModeAndThemeAtEveryVersion)
         ZtBitmapEffectsRef effects = nullptr;
         ASSERT_TRUE(ZtMemoryNew(effects));
         effects->mask = (1u << kZtBitmapEffectKindDropShadow) | (1u << kZtBitmapEffectKindColorOverlay);
-        ZtBitmapEffectInitDefaults(effects->effects[kZtBitmapEffectKindDropShadow], kZtBitmapEffectKindDropShadow);
+        ZtBitmapEffectInitDefaults(effects->effects[kZtBitmapEffectKindDropShadow],
+                                   kZtBitmapEffectKindDropShadow);
         ZtBitmapEffectInitDefaults(effects->effects[kZtBitmapEffectKindColorOverlay],
                                    kZtBitmapEffectKindColorOverlay);
         effects->effects[kZtBitmapEffectKindDropShadow].color = 0xFF102030;
@@ -325,8 +332,9 @@ TEST_F(ObjectRecordTest, ABehaviourReferenceIsKeptAtEveryVersion)
         ASSERT_EQ(Load(loaded, bytes, version), 0u) << version;
         ASSERT_NE(loaded.GetBehaviorUse(), nullptr) << version;
         EXPECT_EQ(loaded.GetBehaviorUse()->GetBehavior()->GetObjectId(), 1005u);
-        EXPECT_TRUE(ZtStringIsEqualToCString(ZtNameGetString(loaded.GetBehaviorUse()->GetBehavior()->GetStackName()),
-                                             "Library", kZtStringOptionCompareExact))
+        EXPECT_TRUE(
+            ZtStringIsEqualToCString(ZtNameGetString(loaded.GetBehaviorUse()->GetBehavior()->GetStackName()),
+                                     "Library", kZtStringOptionCompareExact))
             << version;
     }
 }
@@ -338,7 +346,8 @@ TEST_F(ObjectRecordTest, ExtendedPartsAreReadInTheirOrder)
     ZtSystemFileHandle* writer = ZtFileCreateMemoryWriter();
     {
         ZtObjectOutputStream out(writer);
-        ZtStringRef stack = Text("Library"), empty = Text(""), theme = Text("legacy"), kind = Text("nonsense");
+        ZtStringRef stack = Text("Library"), empty = Text(""), theme = Text("legacy"),
+                    kind = Text("nonsense");
         uint32_t length = 2 + 4 + ZtObjectOutputStream::MeasureString(stack, true) +
                           ZtObjectOutputStream::MeasureString(empty, true) + 1 +
                           ZtObjectOutputStream::MeasureString(theme, true) +
@@ -406,6 +415,39 @@ TEST_F(ObjectRecordTest, LoadFailsCleanlyAtEveryAllocation)
         }
         EXPECT_GT(failing, 0u) << version;
         ZtFileClose(handle);
+    }
+}
+
+// Controls whose own extended block holds nothing of theirs write an empty tag and then the
+// object's parts: the save ends, and the parts read back.
+TEST_F(ObjectRecordTest, ControlsWithAnEmptyBlockOfTheirOwnKeepTheObjectsParts)
+{
+    const struct
+    {
+        const char* what;
+        std::function<ZtControl*()> make;
+    } kCases[] = {
+        {"scrollbar", [] { return new ZtScrollbar; }},
+        {"eps", [] { return new ZtEps; }},
+        {"magnifier", [] { return new ZtMagnifier; }},
+        {"colour palette", [] { return new ZtColorPalette; }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<ZtControl> source(c.make());
+        source->SetOwner(&m_stack);
+        source->LoadLayerMode(2);
+        Bytes bytes = Save(*source, 8000);
+        ASSERT_GT(bytes.size(), 1u);
+        EXPECT_LT(bytes.size(), 4096u);
+        std::unique_ptr<ZtControl> loaded(c.make());
+        loaded->SetOwner(&m_stack);
+        // The record follows the control's tag byte.
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data() + 1, bytes.size() - 1);
+        EXPECT_EQ(loaded->Load(handle, 8000), 0u);
+        EXPECT_EQ(size_t(handle->Tell()), bytes.size() - 1);
+        ZtFileClose(handle);
+        EXPECT_EQ(loaded->GetLayerMode(), 2);
     }
 }
 

@@ -5,6 +5,9 @@
 #include <iterator>
 #include <string>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -165,6 +168,10 @@ TEST_F(LoadStackTest, FailuresSayWhy)
         {File("A", "PLYX8000", 7), "stack is corrupted, check for ~ backup file"},
         {File("A").substr(0, 20), "stack is corrupted, check for ~ backup file"},
         {std::string("PLYX8000\0\2\0\0\4", 13), "stack is corrupted, check for ~ backup file"},
+        // The end mark ends the file: whatever follows it (a record read short, the stack cut off
+        // by a damaged block) means the file does not hold what its records say.
+        {File("A") + std::string(1, '\0'), "stack is corrupted, check for ~ backup file"},
+        {File("A") + "trailing bytes", "stack is corrupted, check for ~ backup file"},
     };
     for (const auto& c : kCases) {
         ZtStack* stack = nullptr;
@@ -401,6 +408,59 @@ TEST_F(SaveStackTest, AFailedSaveLeavesThePreviousFile)
     EXPECT_EQ(Contents(path), "previous contents");
     EXPECT_FALSE(Exists(path + "~"));
     ZtValueRelease(native);
+}
+
+// A save killed at any instant leaves the file at the path whole: the old stack or the new one, and
+// it opens.
+TEST_F(SaveStackTest, ASaveKilledAtAnyInstantLeavesTheOldOrTheNewStack)
+{
+    // Two stacks of a few megabytes each, so that a save takes a while; their files for reference.
+    auto make = [](ZtStack& stack, char fill) {
+        stack.StoreName(ZtNAME("Kept"));
+        std::string script = "-- " + std::string(3 << 20, fill) + "\n";
+        ZtStringRef text = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithCString(script.c_str(), text));
+        stack.SetScriptText(text);
+        ZtValueRelease(text);
+    };
+    ZtStack old_stack, new_stack;
+    make(old_stack, 'o');
+    make(new_stack, 'n');
+    auto save = [&](ZtStack& stack, const std::string& path) {
+        ZtStringRef native = nullptr;
+        EXPECT_TRUE(ZtStringCreateWithCString(path.c_str(), native));
+        uint32_t status = m_dispatcher.SaveStack(&stack, native, 8000);
+        ZtValueRelease(native);
+        return status;
+    };
+    ASSERT_EQ(save(old_stack, m_folder + "/old.stk"), 0u);
+    ASSERT_EQ(save(new_stack, m_folder + "/new.stk"), 0u);
+    const std::string old_bytes = Contents(m_folder + "/old.stk"),
+                      new_bytes = Contents(m_folder + "/new.stk");
+    ASSERT_NE(old_bytes, new_bytes);
+
+    const std::string path = m_folder + "/killed.stk";
+    // A child saves the new stack over and over; it is killed after each of these delays.
+    for (int delay_ms : {0, 2, 5, 9, 14, 20, 27, 35, 50, 80}) {
+        SCOPED_TRACE(delay_ms);
+        ASSERT_EQ(save(old_stack, path), 0u);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                save(new_stack, path);
+        }
+        timespec pause = {0, long(delay_ms) * 1000000L};
+        nanosleep(&pause, nullptr);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        std::string bytes = Contents(path);
+        EXPECT_TRUE(bytes == old_bytes || bytes == new_bytes) << "a file of " << bytes.size() << " bytes";
+        ZtStack* loaded = nullptr;
+        EXPECT_EQ(Load(bytes, loaded), 0u) << Result();
+        if (loaded != nullptr) m_dispatcher.DestroyStack(loaded);
+    }
 }
 
 TEST_F(SaveStackTest, RefusalsSayWhy)

@@ -251,6 +251,14 @@ TEST(SecureMatchNameTest, CertificateNamesMatchHostsLabelByLabel)
         {"f*o.example.com", "fob.example.com", false},
         {"www.*", "www.example", true},
         {"", "www.example.com", false},
+        // One star in a label is all a certificate name may carry: a label with more matches
+        // nothing, however the host reads, and a name of many of them is refused in one pass.
+        {"a**.example.com", "abc.example.com", false},
+        {"*a*.example.com", "bab.example.com", false},
+        {"w*.*.com", "www.example.com", true},
+        {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b",
+         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac",
+         false},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(ZtSecureMatchName(c.pattern, c.host), c.match) << c.pattern << " ~ " << c.host;

@@ -13,6 +13,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/system/system.h"
+#include "tests/support/loopback_client.h"
 #include "tests/support/script_run_fixture.h"
 #include "tests/support/script_test_doubles.h"
 
@@ -79,6 +80,43 @@ protected:
         return ZtTestLoggedValues();
     }
 
+    // An echo server on the test's port: every line a connection sends comes back on it.
+    void StartEchoServer()
+    {
+        ASSERT_EQ(RunWithPort("accept connections on port PORT with message \"incoming\"",
+                              "on incoming pName\n"
+                              "  read from socket pName until LF with message \"gotLine\"\n"
+                              "end incoming\n"
+                              "on gotLine pName, pData\n"
+                              "  if pData is empty then exit gotLine\n"
+                              "  write pData to socket pName\n"
+                              "  read from socket pName until LF with message \"gotLine\"\n"
+                              "end gotLine\n"),
+                  1u);
+    }
+
+    // What the connections got back, each up to its first line feed, while the engine waits with
+    // `slice` seconds at a time; at most `seconds` in all.
+    std::vector<std::string> Replies(const std::vector<int>& connections, double slice, double seconds)
+    {
+        std::vector<std::string> replies(connections.size());
+        double end = ZtSystemGetCurrentTime() + seconds;
+        auto complete = [&] {
+            for (const std::string& reply : replies)
+                if (reply.empty() || reply.back() != '\n') return false;
+            return true;
+        };
+        while (!complete() && ZtSystemGetCurrentTime() < end) {
+            m_screen.Wait(slice, true, true);
+            for (size_t i = 0; i < connections.size(); ++i)
+                if (replies[i].empty() || replies[i].back() != '\n')
+                    replies[i] += ZtTestLoopbackReadLine(connections[i], 0.001);
+        }
+        return replies;
+    }
+
+    uint16_t Port() const { return uint16_t(std::stoi(m_port)); }
+
     ZtScreen m_screen;
     ZtScreen* m_saved_screen = nullptr;
     double m_saved_timeout = 10.0;
@@ -125,10 +163,8 @@ TEST_F(SocketsTest, ReadsForUnitsEndAtTheFirstDelimiter)
         const char* read;
         const char* logged;
     } kCases[] = {
-        {"for 3 lines", "ab,c d<CR><LF>"},
-        {"for 2 items", "ab,"},
-        {"for 5 words", "ab,c "},
-        {"for 4", "ab,c"},
+        {"for 3 lines", "ab,c d<CR><LF>"},  {"for 2 items", "ab,"},
+        {"for 5 words", "ab,c "},           {"for 4", "ab,c"},
         {"until return", "ab,c d<CR><LF>"},
     };
     for (const auto& c : kCases) {
@@ -319,6 +355,69 @@ TEST_F(SocketsTest, AnObjectGoingAwayClosesItsSocketsAndIsForgotten)
     EXPECT_EQ(other->owner, &m_object);
     EXPECT_EQ(other->reads->owner, nullptr);
     m_screen.Wait(0.0, true, true);
+}
+
+TEST_F(SocketsTest, AListenerWakesTheWaitForEveryConnection)
+{
+    // A first peer is served; then, while the engine has nothing to do, several more connect and
+    // send. Each wait is long and returns on the first thing that happens, so only the sockets'
+    // own readiness can bring the later peers in: every one is accepted and answered at once, and
+    // all of them are listed as open.
+    StartEchoServer();
+    std::vector<int> connections = {ZtTestLoopbackConnect(Port())};
+    ASSERT_GE(connections[0], 0);
+    ASSERT_TRUE(ZtTestLoopbackSend(connections[0], "first\n"));
+    ASSERT_EQ(Replies(connections, 10.0, 20.0), std::vector<std::string>{"first\n"});
+    m_screen.Wait(0.1, true, false);
+    std::vector<std::string> expected;
+    connections.clear();
+    for (int i = 0; i < 3; ++i) {
+        connections.push_back(ZtTestLoopbackConnect(Port()));
+        ASSERT_GE(connections.back(), 0);
+        std::string line = "line-" + std::to_string(i) + "\n";
+        ASSERT_TRUE(ZtTestLoopbackSend(connections.back(), line));
+        expected.push_back(line);
+    }
+    // A wait that nothing wakes lasts its whole slice, well past the bound.
+    EXPECT_EQ(Replies(connections, 30.0, 5.0), expected);
+    ZtTestClearLog();
+    ASSERT_EQ(RunWithPort("put the openSockets & cr after $log"), 1u);
+    std::vector<std::string> listed = ZtTestLoggedValues();
+    ASSERT_EQ(listed.size(), 5u);
+    EXPECT_EQ(listed[0], m_port);
+    for (size_t i = 1; i < listed.size(); ++i)
+        EXPECT_EQ(listed[i].rfind("127.0.0.1:", 0), 0u) << listed[i];
+    for (int connection : connections)
+        ZtTestLoopbackClose(connection);
+}
+
+TEST_F(SocketsTest, BytesOfAResetConnectionNeverReachTheNextOne)
+{
+    // Peers that send half a line and reset leave unread bytes behind; the peers after them get
+    // the handle numbers, and so the names, those connections had. Each later peer must get back
+    // exactly its own line, however many resets came before.
+    StartEchoServer();
+    for (int count : {1, 5, 20}) {
+        SCOPED_TRACE(count);
+        for (int i = 0; i < count; ++i) {
+            int resetting = ZtTestLoopbackConnect(Port());
+            ASSERT_GE(resetting, 0);
+            ASSERT_TRUE(ZtTestLoopbackSend(resetting, "SECRET-OF-A-" + std::to_string(i)));
+            for (int turn = 0; turn < 4; ++turn)
+                m_screen.Wait(0.01, true, false);
+            ZtTestLoopbackReset(resetting);
+            for (int turn = 0; turn < 4; ++turn)
+                m_screen.Wait(0.01, true, false);
+        }
+        for (int i = 0; i < count; ++i) {
+            int connection = ZtTestLoopbackConnect(Port());
+            ASSERT_GE(connection, 0);
+            std::string line = "hello-from-B-" + std::to_string(i) + "\n";
+            ASSERT_TRUE(ZtTestLoopbackSend(connection, line));
+            EXPECT_EQ(Replies({connection}, 0.05, 5.0), std::vector<std::string>{line});
+            ZtTestLoopbackClose(connection);
+        }
+    }
 }
 
 TEST_F(SocketsTest, NamesAndStatementErrors)

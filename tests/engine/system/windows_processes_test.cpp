@@ -1,6 +1,7 @@
 // Child processes: shell commands with their output and exit codes, processes opened with pipes,
 // reaping and killing.
 
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -136,8 +137,14 @@ TEST_F(ChildProcessTest, AProgramThatCannotStartIsNotOpened)
     EXPECT_FALSE(ZtSystemStartProcess(ZtNAME("/no/such/program/zt"), kZtEmptyString, 3, false));
     EXPECT_EQ(Result(), "not opened");
     EXPECT_EQ(g_processCount, 0);
+    // Without an elevation service on the search path nobody can grant the rights.
+    const char* path = getenv("PATH");
+    const std::string saved_path = path != nullptr ? path : "";
+    setenv("PATH", "/nonexistent", 1);
     EXPECT_FALSE(ZtSystemStartProcess(ZtNAME("cat"), kZtEmptyString, 3, true));
-    EXPECT_EQ(Result(), "access denied") << "no elevation on this host";
+    setenv("PATH", saved_path.c_str(), 1);
+    EXPECT_EQ(Result(), "access denied") << "no elevation service";
+    EXPECT_EQ(g_processCount, 0);
 }
 
 TEST_F(ChildProcessTest, KillingEndsTheProcessAndUnknownIdsChangeNothing)

@@ -136,6 +136,20 @@ TEST_F(RegistryTest, ValuesTypesSubkeysAndViews)
     EXPECT_EQ(Set("HKEY_CURRENT_USER\\Software\\Vendor\\Word", "abc", "dword"), "false|");
     EXPECT_EQ(Set("HKEY_CURRENT_USER\\Software\\Vendor\\Nothing", "x", "none"), "true|");
     EXPECT_EQ(Query("HKEY_CURRENT_USER\\Software\\Vendor\\Nothing"), "(none)|(none)|");
+    // Type none is written with no value at all (the scripts' front end passes none); no value of
+    // another type is of the wrong kind.
+    for (const auto& [type, answer] :
+         {std::pair{"none", true}, std::pair{"string", false}, std::pair{"binary", false}}) {
+        ZtStringRef key = ZtTestString("HKEY_CURRENT_USER\\Software\\Vendor\\Bare"),
+                    type_name = ZtTestString(type);
+        ZtStringRef error = nullptr;
+        EXPECT_EQ(ZtSystemSetRegistry(key, nullptr, type_name, error), answer) << type;
+        EXPECT_EQ(error, nullptr) << type;
+        ZtValueRelease(key);
+        ZtValueRelease(type_name);
+        ZtValueRelease(error);
+    }
+    EXPECT_EQ(Query("HKEY_CURRENT_USER\\Software\\Vendor\\Bare"), "(none)|(none)|");
     // Setting the empty value deletes the name.
     EXPECT_EQ(Set("HKEY_CURRENT_USER\\Software\\Vendor\\Name", "", "string"), "true|");
     EXPECT_EQ(Query("HKEY_CURRENT_USER\\Software\\Vendor\\Name"), "(none)|(none)|can't find key");

@@ -1001,6 +1001,28 @@ TEST_F(FieldEditing, TheWheelScrollsFifteenPercentAndShiftTurnsItSideways)
     EXPECT_EQ(std::count(field->log.begin(), field->log.end(), "scrollbarDrag"), 0) << "shift: sideways";
 }
 
+TEST_F(FieldEditing, OneWheelStepSendsOneScrollbarDrag)
+{
+    field->SetFlag(kZtFieldFlagVScrollbar, true);
+    field->CreateScrollbar(true);
+    Start(u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20");
+    struct Step
+    {
+        uint32_t key;
+        const char* what;
+    } const kSteps[] = {
+        {0xff1c, "down from the top"},
+        {0xff1c, "down again"},
+        {0xff1d, "back up"},
+        {0xff1d, "up at the top, where it cannot move"},
+    };
+    for (const Step& step : kSteps) {
+        field->log.clear();
+        EXPECT_TRUE(Key(step.key)) << step.what;
+        EXPECT_EQ(std::count(field->log.begin(), field->log.end(), "scrollbarDrag"), 1) << step.what;
+    }
+}
+
 TEST_F(FieldEditing, ACompositionIsReplacedAsItChangesAndCommittedText)
 {
     Start(u"ab");

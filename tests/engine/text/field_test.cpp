@@ -113,4 +113,48 @@ TEST(FieldParagraphs, PlainTextReplacesRangesAndWholeTexts)
     }
 }
 
+TEST(FieldConstruction, ANewFieldHasNarrowMarginsAndTheStandardScrollbarWidth)
+{
+    ZtField field;
+    EXPECT_EQ(field.GetLeftMargin(), 8);
+    EXPECT_EQ(field.GetRightMargin(), 8);
+    EXPECT_EQ(field.GetTopMargin(), 8);
+    EXPECT_EQ(field.GetBottomMargin(), 8);
+    EXPECT_EQ(field.GetScrollbarWidth(), 20u);
+    ZtField copy(field);
+    EXPECT_EQ(copy.GetLeftMargin(), 8);
+    EXPECT_EQ(copy.GetScrollbarWidth(), 20u);
+}
+
+TEST(FieldParagraphs, TextPutInFromOutsideIsNoEditOfTheUsers)
+{
+    // Each of the three ways in clears the edited mark, so that no "closeField" follows them.
+    struct Case
+    {
+        const char* name;
+        bool (*put)(ZtTestField& field);
+    } const kCases[] = {
+        {"a range", [](ZtTestField& field) { return field.ReplaceRange(0, 1, 2, ZtSTR("x")); }},
+        {"the end",
+         [](ZtTestField& field) { return field.ReplaceRange(0, 0x7fffffff, 0x7fffffff, ZtSTR("x")); }},
+        {"the whole text", [](ZtTestField& field) { return field.SetText(nullptr, ZtSTR("x\ny"), false); }},
+        {"a ring into a range",
+         [](ZtTestField& field) {
+             return field.SetParagraphsRange(Ring({{"X", -1}}), 0, 1, 1, false);
+         }},
+        {"a ring as the whole text",
+         [](ZtTestField& field) {
+             return field.SetParagraphsRange(Ring({{"X", -1}}), 0, kZtFieldWholeText, kZtFieldWholeText,
+                                             false);
+         }},
+    };
+    for (const Case& c : kCases) {
+        ZtTestField field;
+        field.AddParagraph("abcd");
+        field.SetState(kZtFieldStateTextEdited, true);
+        EXPECT_TRUE(c.put(field)) << c.name;
+        EXPECT_EQ(field.GetState() & kZtFieldStateTextEdited, 0u) << c.name;
+    }
+}
+
 } // namespace

@@ -76,6 +76,9 @@ TEST(HtmlTextReader, ReadsTheDialectAndCommonHtml)
         {"broken <b", "broken "},
         {"<b =\"x\">kept</b>", "kept[style 87]"}, // a value without a name does not swallow the ">"
         {"<a href=\"a&amp;b&#59;\">l</a>", "l[style 16469 link a&b;]"},
+        // References in attribute values keep their characters, native or not.
+        {"<a href=\"&#20013;&eacute;&#150;\">l</a>", "l[style 16469 link \xe4\xb8\xad\xc3\xa9\xe2\x80\x93]"},
+        {"<span metadata=\"&#x4E2D;\">s</span>", "s[meta \xe4\xb8\xad]"},
         // A reference has at most 16 characters between its ampersand and semicolon.
         {"&#000000000000065;&#0000000000000065;", "A&#0000000000000065;"},
     };
@@ -96,10 +99,10 @@ TEST(HtmlTextReader, TakesStringsNamesAndData)
     EXPECT_EQ(ZtStringGetCharAtIndex(ring->GetText(), 0), 0x4e2d);
     DeleteRing(ring);
     ZtValueRelease(unicode);
-    // Attribute values of UTF-8 input are characters too: native where they have a native form.
+    // Attribute values of UTF-8 input are characters too, whether they have a native form or not.
     const char16_t kLinked[] = u"<a href=\"caf\u00e9\u4e2d\">x</a>";
     ASSERT_TRUE(ZtStringCreateWithChars(kLinked, uint32_t(std::size(kLinked) - 1), unicode));
-    EXPECT_EQ(Import(unicode), "x[style 16469 link caf\xc3\xa9?]");
+    EXPECT_EQ(Import(unicode), "x[style 16469 link caf\xc3\xa9\xe4\xb8\xad]");
     ZtValueRelease(unicode);
 
     const std::string bytes = "<meta charset=\"utf-8\">\xc3\xa9";

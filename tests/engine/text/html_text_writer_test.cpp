@@ -59,6 +59,8 @@ TEST(HtmlTextWriter, WritesTheDialectAndReadsBackTheSameParagraphs)
         {"<p>a</p><p>b</p><p></p>", "<p>a</p>\n<p>b</p>\n<p></p>"},
         {"a &lt;&amp;&gt; \"q\"\t&eacute;&euro;&#20013;&#128512;",
          "<p>a &lt;&amp;&gt; \"q\"&#9;&eacute;&euro;&#20013;&#128512;</p>"},
+        // A text of native characters only: each is written as the character it is.
+        {"&ndash;&euro;&eacute;&#150;", "<p>&ndash;&euro;&eacute;&ndash;</p>"},
         {"<b>x<i>y</i></b>z", "<p><b>x<i>y</i></b>z</p>"},
         {"<i>x</i><b>y</b>", "<p><i>x</i><b>y</b></p>"},
         {"<strike><u>s</u></strike><condensed>c</condensed><expanded>e</expanded><box>b</box><threedbox>t</"
@@ -71,6 +73,10 @@ TEST(HtmlTextWriter, WritesTheDialectAndReadsBackTheSameParagraphs)
         {"<font face=\"Caf&eacute;\">f</font>", "<p><font face=\"Caf&eacute;\">f</font></p>"},
         {"<a href=\"a&quot;b\">l</a><a name=\"n\"><b>m</b></a>x",
          "<p><a href=\"a&quot;b\">l</a><a name=\"n\"><b>m</b></a>x</p>"},
+        // An ampersand in an attribute is a reference too, so that the link reads back unchanged.
+        {"<a href=\"x&amp;y\">l</a>", "<p><a href=\"x&amp;y\">l</a></p>"},
+        {"<a href=\"x&amp;amp;y\">l</a>", "<p><a href=\"x&amp;amp;y\">l</a></p>"},
+        {"<a href=\"&#20013;&ndash;\">l</a>", "<p><a href=\"&#20013;&ndash;\">l</a></p>"},
         {"<p metadata=\"pm\"><span metadata=\"m\"><i>s</i></span>t</p>",
          "<p metadata=\"pm\"><span metadata=\"m\"><i>s</i></span>t</p>"},
         {"<img src=\"pic\" char=\"x\">", "<p><img src=\"pic\" char=\"x\"></p>"},

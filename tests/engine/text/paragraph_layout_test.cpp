@@ -52,6 +52,8 @@ const ZtTextMeasurer kFixed = {FixedWidth, FixedAscent, FixedDescent, NoLeading}
 class LayoutField : public ZtField
 {
 public:
+    // The geometry of these tests is worked out for margins of 4.
+    LayoutField() { m_left_margin = m_right_margin = m_top_margin = m_bottom_margin = 4; }
     ZtParagraph* Add(const std::u16string& text)
     {
         auto* paragraph = new ZtParagraph;
@@ -1174,6 +1176,11 @@ TEST_F(ParagraphLayout, DeletingByUnitKeepsWhatItDeleted)
         {u"abc def", 2, 9, 0, "ab", "c def"},
         {u"ae\u0301x", 3, 2, 0, "aex", "\u0301"}, // only the mark goes; the letter stays
         {u"ae\u0301x", 3, 1, 0, "ax", "e\u0301"}, // the whole character
+        // A precomposed letter is decomposed first: its accent goes, its letter stays.
+        {u"a\u00e9x", 2, 2, 0, "aex", "\u0301"},
+        {u"a\u00e9x", 2, 1, 0, "ax", "\u0301"},
+        // A character without a decomposition goes whole.
+        {u"abx", 2, 2, 0, "ax", "b"},
     };
     for (const Case& c : kCases) {
         ZtParagraph* paragraph = field->Add(c.text);

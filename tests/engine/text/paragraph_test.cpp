@@ -450,6 +450,77 @@ TEST(ParagraphBreaks, TypedTextWithBreaksCutsTheParagraphAtEach)
     }
 }
 
+TEST(ParagraphBreaks, ACutTakesTheCaretWithTheTextAfterIt)
+{
+    struct Case
+    {
+        uint32_t caret, cut;
+        uint32_t first_caret, tail_caret;
+    } const kCases[] = {
+        // Everything moves: the caret with it, and the emptied paragraph's caret is at its start.
+        {3, 0, 0, 3},
+        {0, 0, 0, 0},
+        {4, 2, 0, 2},
+        {2, 2, 0, 0},
+        // A caret before the cut stays where it is; the new paragraph's is at its start.
+        {1, 3, 1, 0},
+        {5, 5, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        auto* first = new ZtParagraph;
+        ZtStringRef text = MakeText(u"abcde", true);
+        ASSERT_TRUE(first->SetText(text));
+        ZtValueRelease(text);
+        ASSERT_TRUE(first->ResetBlocks());
+        first->SetCaret(c.caret);
+        ZtParagraph* tail = first->SplitParagraphAt(c.cut);
+        ASSERT_NE(tail, nullptr);
+        EXPECT_EQ(first->GetCaret(), c.first_caret) << c.caret << " cut at " << c.cut;
+        EXPECT_EQ(tail->GetCaret(), c.tail_caret) << c.caret << " cut at " << c.cut;
+        while (first != nullptr)
+            delete first->Remove(first);
+    }
+}
+
+TEST(ParagraphRuns, DeletionModesLeaveAnEmptyRunForTheNextTypedText)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t start, finish;
+        ZtParagraph::ZtDeleteMode mode;
+        const char* runs;
+        // The style of the text typed at the start after the deletion.
+        uint16_t typed_style;
+    } const kCases[] = {
+        {"plain: a whole run goes", 2, 4, ZtParagraph::kZtDeletePlain, "0+2/1,2+2/3", 1},
+        {"styled: a whole run leaves its style", 2, 4, ZtParagraph::kZtDeleteLeavingStyledRun,
+         "0+2/1,2+0/2,2+2/3", 2},
+        {"styled: part of a run from its start", 2, 3, ZtParagraph::kZtDeleteLeavingStyledRun,
+         "0+2/1,2+0/2,2+1/2,3+2/3", 2},
+        {"styled: from inside a run changes nothing", 1, 3, ZtParagraph::kZtDeleteLeavingStyledRun,
+         "0+1/1,1+1/2,2+2/3", 1},
+        {"default: inside a run leaves a plain run", 1, 3, ZtParagraph::kZtDeleteLeavingPlainRun,
+         "0+1/1,1+0/0,1+1/2,2+2/3", 0},
+        {"default: at the start of the text", 0, 2, ZtParagraph::kZtDeleteLeavingPlainRun,
+         "0+0/0,0+2/2,2+2/3", 0},
+        {"default: to the end of the text", 4, 6, ZtParagraph::kZtDeleteLeavingPlainRun, "0+2/1,2+2/2,4+0/0",
+         0},
+        {"styled: the whole text", 0, 6, ZtParagraph::kZtDeleteLeavingStyledRun, "0+0/1", 1},
+        {"default: the whole text", 0, 6, ZtParagraph::kZtDeleteLeavingPlainRun, "0+0/0", 0},
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph paragraph;
+        MakeRuns(paragraph, u"aabbcc", {{2, 1}, {2, 2}, {2, 3}});
+        ASSERT_TRUE(paragraph.DeleteText(c.start, c.finish, c.mode)) << c.name;
+        EXPECT_EQ(Runs(paragraph), c.runs) << c.name;
+        ZtStringRef typed = MakeText(u"x", false);
+        ASSERT_TRUE(paragraph.InsertText(c.start, typed));
+        ZtValueRelease(typed);
+        EXPECT_EQ(paragraph.FindBlockForIndex(c.start)->GetTextStyle(), c.typed_style) << c.name;
+    }
+}
+
 TEST(ParagraphBreaks, TheCutOffPartCountsOnInTheList)
 {
     auto* first = new ZtParagraph;

@@ -119,7 +119,13 @@ TEST(RtfTextReader, UnicodeCharactersAndCodePages)
 
 TEST(RtfTextReader, TokenizerErrorsStopTheReading)
 {
-    const char* const kBad[] = {"\\'4", "\\'zz", "}}", "\\abcdefghijklmnopqrstuvwxyzabcdefg", "\\fs12345678901234567890"};
+    const char* const kBad[] = {"\\'4",
+                                "\\'zz",
+                                "}}",
+                                "\\abcdefghijklmnopqrstuvwxyzabcdefg",
+                                "\\fs12345678901234567890",
+                                "\\bin-5 abcdefg",
+                                "\\bin-2147483649 x"};
     for (const char* rtf : kBad) {
         uint32_t calls = 0;
         const std::string text = std::string("{a\\par ") + rtf;

@@ -203,7 +203,7 @@ TEST_F(RtfTextWriter, WritesRangesAndAnswersTheGetters)
     field.AddParagraph("abc");
     field.AddParagraph("de");
     ZtParagraph* ring = field.GetParagraphsForCard(0);
-    EXPECT_EQ(Write(ring, 1, 1), "\n}") << "an empty range sends nothing";
+    EXPECT_EQ(Write(ring, 1, 1), "{\\rtf1\\ansi \n}") << "an empty range is an empty document";
     EXPECT_EQ(Write(ring, 2, 5), kTables + "\\pard \\f0 \\fs24 \\cf2 c\n\\par \\pard d\n}");
 
     ZtExecContext context;

@@ -363,6 +363,33 @@ TEST_F(TextRecords, RunOffsetsOfAFileAlwaysTileTheText)
     EXPECT_EQ(Runs(read), "abc:0+2,2+1,");
 }
 
+TEST_F(TextRecords, ARunThatBeginsPastItsTextFailsTheRecord)
+{
+    struct Case
+    {
+        uint8_t index; // in bytes of UTF-16, as the file gives it
+        uint32_t status;
+        const char* runs;
+    } const kCases[] = {
+        {0, 0, "ab:0+1,1+1,"},
+        {2, 0, "ab:0+1,1+1,"},
+        // A run may begin at the end of the text.
+        {4, 0, "ab:0+1,1+1,"},
+        {6, kZtIOStatusError, nullptr},
+        {200, kZtIOStatusError, nullptr},
+    };
+    for (const Case& c : kCases) {
+        const Bytes record = {12, 0, 2,  'a',  'b', 13, 0x27, 0, 0, 8, 0,       0, 0, 0,
+                              0,  2, 13, 0x27, 0,   0,  8,    0, 0, 0, c.index, 0, 2};
+        ZtParagraph read;
+        const uint32_t status = Loaded(record, 8000, read);
+        EXPECT_EQ(status, c.status) << int(c.index);
+        if (c.runs != nullptr && status == 0) {
+            EXPECT_EQ(Runs(read), c.runs) << int(c.index);
+        }
+    }
+}
+
 TEST_F(TextRecords, TruncatedRecordsFailCleanly)
 {
     ZtParagraph paragraph;

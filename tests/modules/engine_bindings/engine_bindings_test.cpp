@@ -362,4 +362,69 @@ TEST_F(EngineBindings, ModuleCodeRunsScriptAndSendsThroughTheBindings)
     ZtScriptReleaseModule(loaded);
 }
 
+// Module code that sets a property with no setter fails with the script error, as every other
+// refused setting does; a property with a setter is set.
+TEST_F(EngineBindings, ModuleCodeSettingAPropertyWithoutASetterFails)
+{
+    using namespace vmtest;
+    TestModule module("com.example.setting");
+    enum : uint32_t
+    {
+        kString = 0,
+        kAny = 1,
+        kNothing = 2,
+        kOptionalAny = 3,
+    };
+    module.AddType(ForeignType("ZtStringTypeInfo"));
+    module.AddType(ForeignType("ZtAnyTypeInfo"));
+    module.AddType(ForeignType("ZtNullTypeInfo"));
+    module.AddType(OptionalType(kAny));
+    uint32_t set_type = module.AddType(HandlerType({{kZtHandlerTypeFieldModeIn, kString, "property"},
+                                                    {kZtHandlerTypeFieldModeIn, kAny, "value"},
+                                                    {kZtHandlerTypeFieldModeIn, kAny, "object"}},
+                                                   kNothing, true));
+    uint32_t set = module.AddDefinition("SetProperty",
+                                        ForeignHandlerDefinition(set_type, "ZtEngineExecSetPropertyOfScriptObject"));
+    uint32_t handler_type = module.AddType(HandlerType({{kZtHandlerTypeFieldModeIn, kString, "property"},
+                                                        {kZtHandlerTypeFieldModeIn, kAny, "value"},
+                                                        {kZtHandlerTypeFieldModeIn, kAny, "object"}},
+                                                       kOptionalAny));
+    module.AddHandler("Set", handler_type, Code({Op(kZtOpCall, {set, 3, 0, 1, 2}), Op(kZtOpReturn, {3})}));
+    Bytes bytes = module.Encode();
+    ZtDataRef data;
+    ASSERT_TRUE(ZtDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data));
+    ZtScriptModuleRef loaded = nullptr;
+    ASSERT_TRUE(ZtScriptCreateModuleFromData(data, loaded)) << TakeError();
+    ZtValueRelease(data);
+    ASSERT_TRUE(ZtScriptPrepareModule(loaded)) << TakeError();
+    ZtScriptInstanceRef instance = nullptr;
+    ASSERT_TRUE(ZtScriptInstantiateModule(loaded, instance));
+
+    ZtStack* saved = g_defaultStack;
+    g_defaultStack = m_object.GetOwnStack();
+    ZtValueRef target = nullptr;
+    ASSERT_TRUE(ZtEngineScriptObjectCreate(&m_object, 0, target));
+    struct Case
+    {
+        const char* property;
+        bool set;
+    };
+    // "number" is read-only; "name" has a setter, and a custom property can always be set.
+    const Case kCases[] = {{"name", true}, {"number", false}, {"myProp", true}};
+    for (const Case& test : kCases) {
+        ZtValueRef arguments[] = {ZtTestString(test.property), ZtTestString("7"), target};
+        ZtValueRef result = nullptr;
+        EXPECT_EQ(ZtScriptCallHandlerByName(instance, ZtNAME("Set"), arguments, 3, result), test.set)
+            << test.property;
+        EXPECT_EQ(TakeError(), test.set ? "" : "script error") << test.property;
+        ZtValueRelease(result);
+        ZtValueRelease(arguments[0]);
+        ZtValueRelease(arguments[1]);
+    }
+    ZtValueRelease(target);
+    g_defaultStack = saved;
+    ZtScriptReleaseInstance(instance);
+    ZtScriptReleaseModule(loaded);
+}
+
 } // namespace

@@ -225,9 +225,16 @@ TEST_F(NumberBindings, ParsingNumbersAndBooleans)
     ZtMathEvalMaxList(list, largest);
     EXPECT_EQ(ZtNumberFetchAsReal(largest), 2);
     ZtValueRelease(largest);
-    numbers = nullptr;
-    ZtArithmeticEvalListOfStringParsedAsListOfNumber(list, numbers);
-    EXPECT_EQ(CaughtMessage(), "not a list of string");
+    // Both forms deliver the null value with the error.
+    void (*const kParsers[])(ZtProperListRef, ZtProperListRef&) = {
+        ZtArithmeticEvalListOfStringParsedAsListOfNumber, ZtArithmeticExecParseListOfStringAsListOfNumber};
+    for (auto parse : kParsers) {
+        numbers = nullptr;
+        parse(list, numbers);
+        EXPECT_EQ(CaughtMessage(), "not a list of string");
+        EXPECT_EQ(static_cast<ZtValueRef>(numbers), kZtNull);
+        ZtValueRelease(numbers);
+    }
     ZtValueRelease(list);
     ZtMathEvalMinList(kZtEmptyProperList, largest);
     EXPECT_EQ(CaughtMessage(), "list must be non-empty");

@@ -172,6 +172,28 @@ TEST_F(ColorProfileTest, DamagedProfilesAreRefused)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PROFILE);
 }
 
+TEST_F(ColorProfileTest, CurvesBeyondTheRangeOfLightGiveColoursNotStrayIndexes)
+{
+    // A steep tone curve decodes every lit channel past what a float holds; the matrix then adds
+    // infinities of both signs (NaN). Each pixel still converts, black stays black and the fourth
+    // byte is kept.
+    for (double gamma : {60.0, 9.0}) {
+        IccProfileSpec spec;
+        spec.curve = IccCurve::kSteep;
+        spec.gamma = gamma;
+        std::vector<uint8_t> bytes = IccMakeProfile(spec);
+        HPROFILE profile = OpenMemory(bytes);
+        ASSERT_NE(profile, nullptr);
+        HTRANSFORM transform = ToSrgb(profile);
+        ASSERT_NE(transform, nullptr) << gamma;
+        for (uint32_t pixel : {0x808080u, 0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu, 0x010203u})
+            EXPECT_EQ(Convert(transform, pixel | 0x5A000000) >> 24, 0x5Au) << gamma << " " << pixel;
+        EXPECT_EQ(Convert(transform, 0x000000), 0x000000u) << gamma;
+        EXPECT_TRUE(DeleteColorTransform(transform));
+        EXPECT_TRUE(CloseColorProfile(profile));
+    }
+}
+
 TEST_F(ColorProfileTest, CalibratedSpacesConvertThroughTheirPrimariesAndGamma)
 {
     // The sRGB primaries relative to D65 in 2.30 fixed point, with a decoding exponent of 1.0

@@ -170,6 +170,49 @@ TEST_F(Metafile, ClipsTransformsAndUnknownRecordsApply)
     EXPECT_EQ(At(15, 15), kBlue);
 }
 
+TEST_F(Metafile, CoordinatesFarOutsideTheDrawingAreHeldToIt)
+{
+    // Each record carries coordinates at the ends of 32 bits (or a scale that takes them there);
+    // the picture plays, and what lies inside the drawing is drawn.
+    const uint32_t kLow = 0x80000001u, kHigh = 0x7FFFFFFFu;
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> extra;
+        uint32_t centre;
+    };
+    auto records = [](std::initializer_list<std::pair<uint32_t, std::vector<uint32_t>>> list) {
+        Bytes b;
+        for (const auto& record : list) {
+            b.Words({record.first, uint32_t(8 + 4 * record.second.size())});
+            for (uint32_t word : record.second)
+                b.Words({word});
+        }
+        return b.data;
+    };
+    const std::pair<uint32_t, std::vector<uint32_t>> kBlueBrush = {39, {2, 0, 0xFF0000, 0}},
+                                                     kSelect = {37, {2}};
+    const Case kCases[] = {
+        {"a clip of everything",
+         records({{30, {kLow, kLow, kHigh, kHigh}}, kBlueBrush, kSelect, {43, {0, 0, 100, 100}}}), kBlue},
+        {"a rectangle of everything", records({kBlueBrush, kSelect, {43, {kLow, kLow, kHigh, kHigh}}}),
+         kBlue},
+        {"an ellipse of everything", records({kBlueBrush, kSelect, {42, {kLow, kLow, kHigh, kHigh}}}), kBlue},
+        {"a rounded rectangle of everything",
+         records({kBlueBrush, kSelect, {44, {kLow, kLow, kHigh, kHigh, kHigh, kHigh}}}), kBlue},
+        // A world transform that scales by 2^100 takes ordinary coordinates past every bound.
+        {"a vast scale",
+         records({kBlueBrush, kSelect, {35, {0x71800000u, 0, 0, 0x71800000u, 0, 0}}, {43, {0, 0, 50, 50}}}),
+         kBlue},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::memset(m_pixels, 0xFF, 20 * 20 * 4);
+        ASSERT_TRUE(PlayEnhanced(Enhanced(c.extra)));
+        EXPECT_EQ(At(10, 10), c.centre);
+    }
+}
+
 TEST_F(Metafile, LyingSizesAreRefused)
 {
     struct Case
@@ -279,10 +322,10 @@ TEST_F(Metafile, CurvesPathsRegionsAndPatternBrushesAreDrawn)
         Case c{"a path filled with a blue brush", {}, {}};
         c.extra.Record(39, {2, 0, 0xFF0000, 0}); // blue brush
         c.extra.Record(37, {2});
-        c.extra.Record(59, {});                  // BEGINPATH
-        c.extra.Record(43, {50, 50, 100, 100});  // recorded, not drawn
-        c.extra.Record(60, {});                  // ENDPATH
-        c.extra.Record(62, {0, 0, 0, 0});        // FILLPATH
+        c.extra.Record(59, {});                 // BEGINPATH
+        c.extra.Record(43, {50, 50, 100, 100}); // recorded, not drawn
+        c.extra.Record(60, {});                 // ENDPATH
+        c.extra.Record(62, {0, 0, 0, 0});       // FILLPATH
         c.probes = {{{15, 15}, kBlue}, {{5, 15}, kWhite}, {{5, 5}, kRed}};
         cases.push_back(c);
     }
@@ -291,7 +334,7 @@ TEST_F(Metafile, CurvesPathsRegionsAndPatternBrushesAreDrawn)
         c.extra.Record(59, {});
         c.extra.Record(42, {0, 0, 100, 100}); // ELLIPSE
         c.extra.Record(60, {});
-        c.extra.Record(67, {5});               // SELECTCLIPPATH, copy
+        c.extra.Record(67, {5}); // SELECTCLIPPATH, copy
         c.extra.Record(39, {2, 0, 0xFF0000, 0});
         c.extra.Record(37, {2});
         c.extra.Record(43, {0, 0, 100, 100});
@@ -408,8 +451,8 @@ TEST_F(Metafile, WindowsPatternBrushesBecomeDIBBrushes)
     std::vector<uint8_t> dib = CheckerDIB();
     extra.Words({uint32_t(3 + 2 + dib.size() / 2)}).Shorts({0x0142, 5, 0});
     extra.data.insert(extra.data.end(), dib.begin(), dib.end());
-    extra.WindowsRecord(0x012D, {2});                  // SELECTOBJECT 2: the pattern
-    extra.WindowsRecord(0x041B, {100, 100, 50, 50});  // RECTANGLE (50, 50)-(100, 100)
+    extra.WindowsRecord(0x012D, {2});                // SELECTOBJECT 2: the pattern
+    extra.WindowsRecord(0x041B, {100, 100, 50, 50}); // RECTANGLE (50, 50)-(100, 100)
     ASSERT_TRUE(PlayWindows(Windows(extra.data)));
     EXPECT_EQ(At(5, 5), kBlue);
     EXPECT_EQ(At(10, 10), kWhite);
@@ -420,16 +463,17 @@ TEST_F(Metafile, WindowsRegionsClipAndFill)
 {
     // A region object of one scan holding one span.
     auto region = [](Bytes& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
-        b.WindowsRecord(0x06FF, {0, 6, 0, 0, 34, 1, 2, left, top, right, bottom, 2, top, bottom, left, right, 2});
+        b.WindowsRecord(0x06FF,
+                        {0, 6, 0, 0, 34, 1, 2, left, top, right, bottom, 2, top, bottom, left, right, 2});
     };
     Bytes extra;
-    region(extra, 50, 0, 100, 50);                      // slot 2
-    region(extra, 0, 50, 50, 100);                      // slot 3
-    extra.WindowsRecord(0x0228, {3, 0});                // FILLREGION 3 with the blue brush
+    region(extra, 50, 0, 100, 50);                       // slot 2
+    region(extra, 0, 50, 50, 100);                       // slot 3
+    extra.WindowsRecord(0x0228, {3, 0});                 // FILLREGION 3 with the blue brush
     extra.WindowsRecord(0x02FC, {0, 0x00FF, 0x0000, 0}); // slot 4: red
     extra.WindowsRecord(0x012D, {4});
-    extra.WindowsRecord(0x012C, {2});                  // SELECTCLIPREGION 2
-    extra.WindowsRecord(0x041B, {100, 100, 0, 0});     // everything, clipped
+    extra.WindowsRecord(0x012C, {2});              // SELECTCLIPREGION 2
+    extra.WindowsRecord(0x041B, {100, 100, 0, 0}); // everything, clipped
     // A region whose scan runs past its record is empty and selects nothing.
     extra.WindowsRecord(0x06FF, {0, 6, 0, 0, 34, 1, 2, 0, 0, 10, 10, 40, 0, 10});
     extra.WindowsRecord(0x012C, {5});

@@ -127,6 +127,8 @@ TEST_F(FilesRegistryTest, ValuesGoInByTypeNameAndComeBackWithIt)
          std::string("\x01\x00\x00\x00", 4)},
         {"HKEY_CURRENT_USER\\Software\\Test\\bytes", std::string("\x00\xFF", 2), "binary", "binary",
          std::string("\x00\xFF", 2)},
+        // Type none writes no bytes, whatever the value; it reads back as no value and no type.
+        {"HKEY_CURRENT_USER\\Software\\Test\\marker", "x", "none", "", ""},
     };
     for (const auto& c : kCases) {
         bool set = false;

@@ -91,9 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // The encoded line end comes back as one line feed.
                     DecodeCase{"a%0D%0Ab", true, "a\nb"}, DecodeCase{"a%0db", true, "ab"},
                     DecodeCase{"a\r\nb\rc\n", true, "a\nb\nc\n"}, DecodeCase{"a\r\r\n", true, "a\n\n"},
-                    // A "%" without two hexadecimal digits stays as it is.
-                    DecodeCase{"100%", true, "100%"}, DecodeCase{"%4", true, "%4"},
-                    DecodeCase{"%G1%4g", true, "%G1%4g"}, DecodeCase{"%%41", true, "%A"},
+                    // "%" takes the next two characters; one that is not a hexadecimal digit, or
+                    // is missing at the end, counts as 0.
+                    DecodeCase{"100%", true, std::string("100\0", 4)}, DecodeCase{"%4", true, "@"},
+                    DecodeCase{"%4", false, "@"}, DecodeCase{"%G1%4g", true, "\x01@"},
+                    DecodeCase{"%%41", true, std::string(1, '\x04') + "1"},
                     DecodeCase{"%C3%A9", true, "\xC3\xA9"}, DecodeCase{"%C3%A9", false, "\xC3\x83\xC2\xA9"},
                     DecodeCase{"%E9%80", false, "\xC3\xA9\xE2\x82\xAC"}, DecodeCase{"", true, ""},
                     // Text outside ASCII is read in the chosen encoding and survives either way.

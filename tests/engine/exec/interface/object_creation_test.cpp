@@ -694,8 +694,9 @@ TEST_F(ObjectCreationTest, AWidgetImportedFromAnArrayTakesItsKindAndStateExporti
     const Case kCases[] = {
         {{{"$kind", "com.example.clock"}, {"$state", "[2]"}}, false, false, {}, "com.example.clock", 2},
         {{{"$kind", "com.example.clock"}, {"$state", "[1]"}}, true, false, {}, "com.example.clock", 1},
-        // A missing state is the empty one.
-        {{{"$kind", "com.example.clock"}}, false, false, {}, "com.example.clock", 0},
+        // A missing state or kind makes no widget.
+        {{{"$kind", "com.example.clock"}}, false, false, {873}, nullptr, 0},
+        {{{"$state", "[1]"}}, false, false, {873}, nullptr, 0},
         {{{"$kind", "com.example.clock"}, {"$state", "hands"}}, false, false, {873}, nullptr, 0},
         {{{"$kind", "com.example.clock"}, {"$state", "[1]"}}, false, true, {134}, nullptr, 0},
     };

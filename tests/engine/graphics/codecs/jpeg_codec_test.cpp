@@ -200,7 +200,10 @@ TEST(JpegCodecTest, EndOfData)
         for (size_t t_cut :
              {t_progressive ? t_middle : t_bytes.size() - 40, t_middle, size_t(30), size_t(3)}) {
             std::vector<uint8_t> t_short(t_bytes.begin(), t_bytes.begin() + t_cut);
+            // The library's warnings about the damage stay off standard error.
+            testing::internal::CaptureStderr();
             EXPECT_FALSE(ZtTestDecodeAndDiscard(t_short)) << t_progressive << " " << t_cut;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << t_progressive << " " << t_cut;
         }
     }
 }

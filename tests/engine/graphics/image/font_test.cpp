@@ -76,6 +76,13 @@ TEST_F(Fonts, EqualRequestsAndEqualPlatformFontsShareOneFont)
     EXPECT_EQ(ZtFontGetName(t_liberation), ZtNAME("Helvetica"));
 }
 
+TEST_F(Fonts, NoPlatformFontMakesNoFont)
+{
+    ZtFont* t_font = nullptr;
+    EXPECT_FALSE(ZtFontCreateForPlatformFont(ZtNAME("Helvetica"), 0, 12, nullptr, t_font));
+    EXPECT_EQ(t_font, nullptr);
+}
+
 TEST_F(Fonts, OnlyMonospacedFacesGetAFixedAdvance)
 {
     ZtFont* t_mono = Font("DejaVu Sans Mono", 0, 16);

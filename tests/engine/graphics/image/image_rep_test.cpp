@@ -469,6 +469,13 @@ TEST_F(ImageRepTest, ReferencedFilesOpenThroughTheEnginesOwnFileAndUrlReading)
     }
     g_secureModeFlags = t_flags;
     std::filesystem::remove(t_file);
+    // Without a path or a key to list it under there is no representation to make.
+    ZtStringRef t_path = Text(t_file.c_str());
+    ZtImageRep* t_none = nullptr;
+    EXPECT_FALSE(ZtImageRepCreateReferenced(t_path, nullptr, t_none));
+    EXPECT_FALSE(ZtImageRepCreateReferenced(nullptr, t_path, t_none));
+    EXPECT_EQ(t_none, nullptr);
+    ZtValueRelease(t_path);
 }
 
 } // namespace

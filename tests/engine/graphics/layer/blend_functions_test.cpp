@@ -284,18 +284,17 @@ TEST(PixelArithmetic, SquareRoot)
     EXPECT_EQ(ZtPixelSquareRootTable[1], 2048);
     EXPECT_EQ(ZtPixelSquareRootTable[625], 51200);
     EXPECT_EQ(ZtPixelSquareRootTable[1023], 65504);
-    // The table entry is shifted, not rounded: 3 gives entry 3547 >> 11 = 1, and 65025 gives entry
-    // 1016, which is 65279 (the root of 1016 times 2048 is 65279.498), >> 8 = 254.
+    // The integer square root: the largest n with n * n not above x, of the low 16 bits.
     const uint32_t cases[][2] = {{0, 0},       {1, 1},       {3, 1},       {4, 2},       {100, 10},
                                  {1023, 31},   {1024, 32},   {1028, 32},   {40000, 200}, {4095, 63},
-                                 {65025, 254}, {65535, 255}, {0x10000, 0}, {0x10064, 10}};
+                                 {65024, 254}, {65025, 255}, {65535, 255}, {0x10000, 0}, {0x10064, 10}};
     for (const auto& c : cases)
         EXPECT_EQ(ZtPixelSquareRoot(c[0]), c[1]) << c[0];
-    // Exact below the table's end; past it the dropped low bits cost at most a little over one.
-    for (uint32_t n = 0; n < 32; ++n)
-        ASSERT_EQ(ZtPixelSquareRoot(n * n), n);
-    for (uint32_t x = 0; x <= 0xffff; ++x)
-        ASSERT_LT(std::abs(ZtPixelSquareRoot(x) - std::sqrt(double(x))), 1.25) << x;
+    for (uint32_t x = 0; x <= 0xffff; ++x) {
+        const uint32_t root = ZtPixelSquareRoot(x);
+        ASSERT_LE(root * root, x) << x;
+        ASSERT_GT((root + 1) * (root + 1), x) << x;
+    }
 }
 
 } // namespace

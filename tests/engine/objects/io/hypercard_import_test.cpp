@@ -78,6 +78,9 @@ TEST(HyperCardPicture, RowBytesAndByteCodes)
         {std::string("\x40\x12\x34\x56\x78\x85", 6), 2, "1234567812345678", ""},
         {"\x87", 1, "00000000", "Unknown BMAP opcode 87 at offset 0, line 0"},
         {std::string("\x20\x01", 2), 1, "01000000", "Error: ran off end of image at offset 2 line 0"},
+        // Opcodes that write past the last row run off the end as well.
+        {"\xFF", 1, "00000000", "Error: ran off end of image at offset 1 line 124"},
+        {"\xA3\x82", 2, "FFFFFFFFFFFFFFFF", "Error: ran off end of image at offset 2 line 3"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.bits);
@@ -175,6 +178,16 @@ TEST_F(HyperCardImportTest, EachContainerGivesTheSameStack)
         ZtExecContext context;
         m_stack->GetScript(context, script);
         EXPECT_EQ(Take(script), "on openStack\nif x <> y then beep\nend openStack");
+        // The stack's own text: helvetica at 12 points, 16 high.
+        ZtStringRef font = nullptr;
+        m_stack->GetTextFont(context, font);
+        EXPECT_EQ(Take(font), "helvetica");
+        uint16_t size_value = 0;
+        uint16_t* size = &size_value;
+        m_stack->GetTextSize(context, size);
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(*size, 12);
+        EXPECT_EQ(m_stack->GetTextHeight(), 16);
 
         // The page order: card 2 (marked) first.
         ZtCard* first = m_stack->GetCards();
@@ -228,6 +241,32 @@ TEST_F(HyperCardImportTest, EachContainerGivesTheSameStack)
     }
 }
 
+TEST_F(HyperCardImportTest, APopupButtonKeepsItsMenuItsLineAndItsTitleWidth)
+{
+    // The "Go" button of the first card as a popup (style 11) on line 2 with a title 40 wide.
+    std::string popup = zt_test_hypercard::Bare();
+    size_t part = popup.find(std::string("Go\0", 3)) - 30;
+    popup[part + 15] = 11;
+    zt_test_hypercard::Put16(popup, part + 16, 2);
+    zt_test_hypercard::Put16(popup, part + 18, 40);
+    ASSERT_EQ(Import(popup), 0u);
+    ZtButton* button = nullptr;
+    for (ZtControl* control = m_stack->GetControls(); control != nullptr && button == nullptr;) {
+        if (control->GetType() == kZtChunkTypeButton && control->HasName(ZtNAME("Go")))
+            button = static_cast<ZtButton*>(control);
+        control = static_cast<ZtControl*>(control->Next());
+        if (control == m_stack->GetControls()) break;
+    }
+    ASSERT_NE(button, nullptr);
+    ZtCard* first = static_cast<ZtCard*>(m_stack->GetCards()->Next());
+    EXPECT_TRUE(first->PlacesObject(button->GetId()));
+    EXPECT_EQ(button->GetMenuMode(), kZtButtonMenuModeOption);
+    EXPECT_EQ(button->GetMenuHistory(), 2);
+    EXPECT_EQ(button->GetLabelWidth(), 40);
+    EXPECT_NE(button->GetFlags() & kZtButtonFlagHasLabelWidth, 0u);
+    EXPECT_EQ(button->GetFlags() & kZtButtonFlagShowIcon, 0u) << "the title width is no icon";
+}
+
 TEST_F(HyperCardImportTest, AMaskFarFromItsImageIsDropped)
 {
     // A "BMAP" block: the mask one black row at the origin, the image one black row 9000 pixels
@@ -262,6 +301,8 @@ TEST_F(HyperCardImportTest, WrongContainersAndOldFormatsAndHostileBytes)
     EXPECT_EQ(Import(newer), 2u);
     std::string older = bare;
     older[108] = 1;
+    // The page entry size sits 4 bytes earlier in format 1.
+    zt_test_hypercard::Put16(older, older.find("LIST") - 4 + 24, 6);
     ASSERT_EQ(Import(older), 0u);
     EXPECT_EQ(m_stack->GetRect().width, 512);
     EXPECT_EQ(m_stack->GetRect().height, 342);
@@ -283,6 +324,23 @@ TEST_F(HyperCardImportTest, WrongContainersAndOldFormatsAndHostileBytes)
     ASSERT_NE(m_stack->GetCards(), nullptr);
     EXPECT_EQ(static_cast<ZtCard*>(m_stack->GetCards()->Next())->GetId(), 0x80000001u);
     EXPECT_EQ(Import(bare), 0u);
+
+    // Blocks that contradict themselves fail and load nothing: a page entry too short for a card id
+    // and its mark, a card whose part count runs past its block, a resource type list that runs
+    // past the fork.
+    std::string short_entries = bare;
+    zt_test_hypercard::Put16(short_entries, short_entries.find("LIST") - 4 + 28, 4);
+    EXPECT_EQ(Import(short_entries), 2u);
+    EXPECT_EQ(m_stack, nullptr);
+    std::string many_parts = bare;
+    zt_test_hypercard::Put16(many_parts, many_parts.find("CARD") - 4 + 40, 0xFFFF);
+    EXPECT_EQ(Import(many_parts), 2u);
+    EXPECT_EQ(m_stack, nullptr);
+    std::string many_types = zt_test_hypercard::MacBinary();
+    size_t fork = many_types.size() - zt_test_hypercard::ResourceFork().size();
+    zt_test_hypercard::Put16(many_types, fork + 24 + 28, 5);
+    EXPECT_EQ(Import(many_types), 2u);
+    EXPECT_EQ(m_stack, nullptr);
 
     // Every cut of the file, and every byte flipped, reads cleanly or fails with 2.
     for (size_t length = 0; length < bare.size(); ++length) {

@@ -79,7 +79,7 @@ TEST_F(FieldProperties, TheTableHoldsTheWholeFieldRowsThenTheChunkRowsAndChainsT
     EXPECT_EQ(kinds[0], 52u);
     EXPECT_EQ(kinds[1], 41u);
     EXPECT_EQ(kinds[2], 39u);
-    EXPECT_EQ(access.Get(field, 487), "4") << "control rows answer through the chain";
+    EXPECT_EQ(access.Get(field, 487), "8") << "control rows answer through the chain";
 }
 
 TEST_F(FieldProperties, SwitchesKeepTheirBits)
@@ -233,9 +233,9 @@ TEST_F(FieldProperties, FormattedExtentsOfOpenFieldsAndReadOnlyRows)
     field.laid_out_height = 60;
     field.Open();
     field.Recompute(true);
-    // Border 2 each side: a page 200 + 4 - 4 wide and 96 high; margins 4.
-    EXPECT_EQ(access.Get(field, kFormattedWidth), std::to_string(4 + 150 + 4 + 200 - 200));
-    EXPECT_EQ(access.Get(field, kFormattedHeight), std::to_string(4 + 4 + 100 + 60 - 96 - 12));
+    // Border 2 each side: a page 200 + 4 - 4 wide and 96 high; a new field's margins are 8.
+    EXPECT_EQ(access.Get(field, kFormattedWidth), std::to_string(8 + 150 + 8 + 200 - 200));
+    EXPECT_EQ(access.Get(field, kFormattedHeight), std::to_string(8 + 8 + 100 + 60 - 96 - 12));
     EXPECT_EQ(access.Set(field, kFormattedWidth, "5"), "error 361,0,0");
     EXPECT_EQ(access.Set(field, kEncoding, "native"), "error 361,0,0");
     EXPECT_EQ(access.Set(field, kTextAlign, "left", true), "error 361,0,0");
@@ -244,9 +244,9 @@ TEST_F(FieldProperties, FormattedExtentsOfOpenFieldsAndReadOnlyRows)
 
 TEST_F(FieldProperties, ScrollbarWidthIsStored)
 {
-    EXPECT_EQ(access.Get(field, kScrollbarWidth), "16");
-    EXPECT_EQ(access.Set(field, kScrollbarWidth, "20"), "ok");
     EXPECT_EQ(access.Get(field, kScrollbarWidth), "20");
+    EXPECT_EQ(access.Set(field, kScrollbarWidth, "16"), "ok");
+    EXPECT_EQ(access.Get(field, kScrollbarWidth), "16");
     EXPECT_EQ(access.Set(field, kScrollbarWidth, "70000"), "error 453,0,0");
 }
 

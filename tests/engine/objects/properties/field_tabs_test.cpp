@@ -43,10 +43,11 @@ TEST_F(FieldTabs, StopsAndWidthsConvertBothWays)
         {kTabWidths, "10,40,30", "ok", "10,50,80", "10,40,30"},
         {kTabStops, "65535", "ok", "65535", "65535"},
         {kTabStops, "", "ok", "", ""},
-        {kTabStops, "20,65536", "error 453,0,0", "", ""},
+        // A refused list leaves the stops as they were.
+        {kTabStops, "20,65536", "error 453,0,0", "5,6", "5,1"},
         // Stops that would sum beyond 16 bits would wrap round and go backwards.
-        {kTabWidths, "40000,40000", "error 453,0,0", "", ""},
-        {kTabStops, "60000,10000", "error 453,0,0", "", ""},
+        {kTabWidths, "40000,40000", "error 453,0,0", "5,6", "5,1"},
+        {kTabStops, "60000,10000", "error 453,0,0", "5,6", "5,1"},
         {kTabWidths, "65535,0", "ok", "65535,65535", "65535,0"},
     };
     for (const Case& c : cases) {
@@ -243,7 +244,7 @@ TEST_F(FieldTabs, PagesOfAnOpenField)
     short_one->lines = {{20, 3}};
     EXPECT_EQ(access.Get(field, kPageHeights), "") << "closed";
     field.Open();
-    EXPECT_EQ(access.Get(field, kPageHeights), "100") << "one short paragraph: the whole page";
+    EXPECT_EQ(access.Get(field, kPageHeights), "20") << "one short paragraph: as high as it is";
     EXPECT_EQ(access.Get(field, kPageRanges), "1,4");
 
     ZtTestParagraph* tall = field.AddParagraph("0123456789");
@@ -259,6 +260,17 @@ TEST_F(FieldTabs, PagesOfAnOpenField)
     alone.Open();
     EXPECT_EQ(access.Get(alone, kPageHeights), "300") << "taller than a page: its own height";
     alone.Close();
+
+    // A long paragraph that begins on an empty page breaks at the lines where pages end.
+    ZtTestField long_one;
+    long_one.SetRect(ZtRectangle{0, 0, 100, 104});
+    ZtTestParagraph* lines = long_one.AddParagraph("abcdefghijklmnopqrstuvw");
+    lines->lines = std::vector<ZtTestParagraph::Line>(11, {20, 2});
+    lines->lines.push_back({20, 1});
+    long_one.Open();
+    EXPECT_EQ(access.Get(long_one, kPageHeights), "100\n100\n40");
+    EXPECT_EQ(access.Get(long_one, kPageRanges), "1,10\n11,20\n21,24");
+    long_one.Close();
 
     // A hidden paragraph takes no room, but its characters and break still come before the rest.
     ZtTestField hiding;

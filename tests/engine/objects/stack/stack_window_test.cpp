@@ -26,6 +26,7 @@
 #include "engine/objects/group.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/redraw.h"
+#include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
@@ -992,15 +993,16 @@ TEST_F(StackWindow, EditingAGroupInPlaceAndUngroupingIt)
     ZtStack* stack = AddStack("Main");
     ZtGroup* group = static_cast<ZtGroup*>(stack->GetControls());
     ZtCard* card = stack->GetCard();
+    // Buttons, so that the selection takes them as controls.
     std::vector<ZtControl*> children;
     for (int i = 0; i < 2; ++i) {
-        auto* child = new ZtControl;
+        auto* child = new ZtButton;
         child->StoreId(stack->NewId());
         group->AppendControl(child);
         children.push_back(child);
     }
     // A control of the card that already has the id the second child will clash with.
-    auto* other = new ZtControl;
+    auto* other = new ZtButton;
     other->StoreId(children[1]->GetId());
     other->SetOwner(card);
     stack->AppendControl(other);
@@ -1021,9 +1023,19 @@ TEST_F(StackWindow, EditingAGroupInPlaceAndUngroupingIt)
     EXPECT_EQ(children[0]->GetOwner(), group);
 
     uint32_t clashing = children[1]->GetId();
+    // The children come out selected, in place of whatever was selected.
+    ZtSelection selection;
+    ZtSelection* saved_selection = g_selection;
+    g_selection = &selection;
+    ASSERT_TRUE(selection.Add(other, false));
     testing::internal::CaptureStderr();
     stack->Ungroup(group);
     std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(selection.Contains(children[0]));
+    EXPECT_TRUE(selection.Contains(children[1]));
+    EXPECT_FALSE(selection.Contains(other));
+    selection.ClearQuiet();
+    g_selection = saved_selection;
     EXPECT_EQ(err, "ERROR: found duplicate id " + std::to_string(clashing) + "\n");
     EXPECT_NE(children[1]->GetId(), clashing);
     EXPECT_EQ(group->GetControls(), nullptr);

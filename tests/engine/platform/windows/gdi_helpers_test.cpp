@@ -221,11 +221,19 @@ TEST(GdiHelpers, PlaceableAndEnhancedMetafilesPlayIntoTheRectangleAndTheMask)
     record(0, {});
     // The same picture as an enhanced metafile of frame 100 by 100 reference pixels.
     std::vector<uint8_t> enhanced;
-    put32(enhanced, {1, 88, 0, 0, 99, 99, 0, 0, 100, 100, 0x464D4520u, 0x10000, 0, 0, 3, 0, 0, 0, 100, 100, 1, 1});
-    put32(enhanced, {39, 24, 1, 0, 0x0000FF, 0, 37, 12, 1, 37, 12, 0x80000008u, 43, 24, 0, 0, 50, 50, 14, 20, 0, 16, 16});
-    for (const std::vector<uint8_t>* picture : {&placeable, &enhanced}) {
+    put32(enhanced,
+          {1, 88, 0, 0, 99, 99, 0, 0, 100, 100, 0x464D4520u, 0x10000, 0, 0, 3, 0, 0, 0, 100, 100, 1, 1});
+    put32(enhanced, {39, 24, 1, 0, 0x0000FF, 0,  37, 12, 1, 37, 12, 0x80000008u,
+                     43, 24, 0, 0, 50,       50, 14, 20, 0, 16, 16});
+    // The same placeable picture with a header of the widest extent at one unit per inch: its size
+    // in hundredths of a millimetre is far past 32 bits, and is held to what a picture can carry.
+    std::vector<uint8_t> widest = placeable;
+    const uint8_t kWidest[] = {0x00, 0x80, 0x00, 0x80, 0xFF, 0x7F, 0xFF, 0x7F, 0x01, 0x00};
+    std::memcpy(widest.data() + 6, kWidest, sizeof kWidest);
+    for (const std::vector<uint8_t>* picture : {&placeable, &enhanced, &widest}) {
         Canvas t_canvas(20, 20), t_mask(20, 20);
-        ZtWindowsPlayMetafile(t_canvas.dc, t_mask.dc, picture->data(), picture->size(), ZtRectangle{0, 0, 20, 20});
+        ZtWindowsPlayMetafile(t_canvas.dc, t_mask.dc, picture->data(), picture->size(),
+                              ZtRectangle{0, 0, 20, 20});
         EXPECT_EQ(t_canvas.At(2, 2), 0xFF0000u);
         EXPECT_EQ(t_canvas.At(9, 9), 0xFF0000u);
         EXPECT_EQ(t_canvas.At(12, 12), 0u);

@@ -212,7 +212,8 @@ TEST_F(InputStateTest, StandardCursorsAreSystemCursorsUnlessAMainStackHasTheImag
         {15, kZtCursorSystem, IDC_HELP_ID},
         {21, kZtCursorSystem, IDC_WAIT_ID},
         {26, kZtCursorSystem, IDC_ARROW_ID},
-        {28, kZtCursorSystem, IDC_SIZE_ID},
+        {27, kZtCursorSystem, IDC_SIZE_ID},
+        {28, kZtCursorSystem, IDC_HAND_ID},
     };
     for (const Case& c : kCases) {
         const auto* record = static_cast<const ZtCursorRecord*>(g_standardCursors[c.number]);

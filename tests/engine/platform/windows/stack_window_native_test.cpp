@@ -169,6 +169,37 @@ TEST_F(StackWindowNative, StylesFollowModeDecorationsAndFlags)
     }
 }
 
+// A stack that is not plain (as a widget popup) has neither frame nor title, and per-pixel alpha.
+class NotPlainStack : public ZtStack
+{
+public:
+    bool IsPlainStack() const override { return false; }
+};
+
+TEST_F(StackWindowNative, AStackThatIsNotPlainIsABorderlessLayeredWindow)
+{
+    struct Case
+    {
+        uint32_t mode;
+        uint32_t style, extended;
+    };
+    const Case kCases[] = {
+        {1, WS_POPUP, WS_EX_LAYERED},
+        {5, WS_POPUP | 0x880u, WS_EX_TOOLWINDOW | WS_EX_LAYERED},
+        {8, WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED},
+    };
+    for (const Case& c : kCases) {
+        NotPlainStack stack;
+        stack.ChangeFlags(kZtStackFlagResizable, true);
+        ZtStackRecordAccess::SetMode(stack, c.mode);
+        uint32_t style = 0, extended = 0;
+        stack.ComputeWindowStyle(style, extended);
+        EXPECT_EQ(style, c.style) << c.mode;
+        EXPECT_EQ(extended, c.extended) << c.mode;
+        EXPECT_TRUE(stack.IsLayeredWithBitmap()) << c.mode;
+    }
+}
+
 TEST_F(StackWindowNative, SizeLimitsAreTheStacksAndNeverPast32767)
 {
     ZtStack stack;
@@ -418,6 +449,67 @@ TEST_F(StackWindowNative, AStackIgnoringTheMouseIsTransparentToClicks)
     stack->Close();
 }
 
+TEST_F(StackWindowNative, TheEffectiveRectangleOfAStackIsItsWindowFrameAndAll)
+{
+    auto text = [](ZtRectangle r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+               std::to_string(r.height);
+    };
+    ZtTestStackTree tree;
+    ZtStack* stack = MakeStack(tree, ZtRectangle{200, 200, 120, 80});
+    Show(stack);
+    HWND window = HandleOf(stack);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(text(stack->GetRectangle(true)), text(stack->GetWindowRectLogical()));
+    // This host's windows have no frame of their own: the stored rectangle is moved inside the
+    // window by hand, so that the window reaches 8 pixels left of it and 30 above, 16 wider and 38
+    // taller, as a frame would.
+    stack->ZtObject::SetRect(ZtRectangle{208, 230, 104, 42});
+    ASSERT_EQ(text(stack->GetWindowRectLogical()), "200,200,120,80");
+    EXPECT_EQ(text(stack->GetRectangle(true)), "200,200,120,80");
+    EXPECT_EQ(text(stack->GetRectangle(false)), "208,230,104,42");
+    // Setting the effective rectangle stores the inside that such a frame would have around it.
+    ZtExecContext context;
+    stack->SetEffectiveRectangle(context, ZtRectangle{300, 300, 200, 150});
+    EXPECT_EQ(text(stack->GetRectangle(false)), "308,330,184,112");
+    stack->Close();
+}
+
+TEST_F(StackWindowNative, AStackOpenedIgnoringTheMouseLetsThePointerThroughToWhatIsBelow)
+{
+    if (!HasDisplay()) GTEST_SKIP() << "no display";
+    ZtTestStackTree tree;
+    ZtStack* stack = MakeStack(tree, ZtRectangle{400, 300, 30, 30});
+    stack->ChangeStackStateBits(true, kZtStackStateWordIgnoreMouseEvents);
+    Show(stack);
+    HWND window = HandleOf(stack);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(WindowFromPoint(POINT{410, 310}), window);
+    // The server routes the pointer by the window's input shape: with the pointer over the stack,
+    // the window under it is not the stack's.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    auto window_under_pointer = [&] {
+        ZtWin32SyncDisplay();
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 410, 310);
+        XSync(display, False);
+        Window root = 0, child = 0;
+        int root_x = 0, root_y = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &root_x, &root_y, &x, &y, &mask);
+        return child;
+    };
+    const Window x_window = Window(ZtWin32GetXWindow(window));
+    ASSERT_NE(x_window, 0u);
+    EXPECT_NE(window_under_pointer(), x_window);
+    // Taking the mouse again, the stack is what the pointer is over.
+    stack->ChangeStackStateBits(false, kZtStackStateWordIgnoreMouseEvents);
+    stack->UpdateExtendedStyle();
+    EXPECT_EQ(window_under_pointer(), x_window);
+    XCloseDisplay(display);
+    stack->Close();
+}
+
 TEST_F(StackWindowNative, WithoutAUserInterfaceTheWindowIsThePlainScreens)
 {
     ZtScreen plain;
@@ -652,6 +744,25 @@ TEST_F(StackWindowNative, TheBackdropShowsWhileEitherRequestHolds)
         HWND backdrop = screen_->GetBackdropWindow();
         ASSERT_NE(backdrop, nullptr);
         EXPECT_EQ(IsWindowVisible(backdrop) != FALSE, step.visible);
+    }
+}
+
+TEST_F(StackWindowNative, ABackdropWhoseWindowCannotBeMadeIsNotRequested)
+{
+    // A screen that finds no display has nowhere to put the backdrop window.
+    class NoDisplays : public ZtWindowsScreen
+    {
+    public:
+        bool PlatformGetDisplays(bool, ZtDisplayInfo*&, uint32_t&) override { return false; }
+    };
+    for (bool request : {false, true}) {
+        SCOPED_TRACE(request);
+        NoDisplays screen;
+        ASSERT_TRUE(screen.Open());
+        screen.EnableBackdrop(request);
+        EXPECT_EQ(screen.GetBackdropWindow(), nullptr);
+        EXPECT_FALSE(screen.IsBackdropRequested()) << "the request that failed holds no more";
+        screen.Close(true);
     }
 }
 

@@ -288,13 +288,39 @@ TEST_F(WindowsScreenTest, CopyingAWindowOntoItselfScrollsIt)
                 pixels[row * 50 + column] = uint32_t(column);
         ValidateRect(window_, nullptr);
         screen_->SetScrollInvalidation(record, c.invalidate);
-        screen_->CopyArea(record, record, ZtRectangle{10, 0, 20, 20}, c.x, c.y);
+        screen_->CopyArea(record, record, ZtRectangle{10, 0, 20, 20}, c.x, c.y, 3);
         EXPECT_EQ(pixels[(5 + c.y) * 50 + c.column], c.expected);
         RECT update;
         GetUpdateRect(window_, &update, FALSE);
         EXPECT_EQ(update.left, c.update.left);
         EXPECT_EQ(update.right, c.update.right);
         EXPECT_EQ(update.bottom, c.update.bottom);
+    }
+}
+
+TEST_F(WindowsScreenTest, CopyingCombinesSourceAndDestinationByTheDrawingFunction)
+{
+    ZtWindowRef record = nullptr;
+    ASSERT_TRUE(screen_->WrapWindowId(reinterpret_cast<uintptr_t>(window_), record));
+    screen_->SetScrollInvalidation(record, false);
+    const uint32_t s = 0x00F0F0F0u, d = 0x00CC00CCu;
+    const uint32_t kExpected[16] = {0,     s & d,  s & ~d,   s,          ~s & d, d,
+                                    s ^ d, s | d,  ~(s | d), ~(s ^ d),   ~d,     s | ~d,
+                                    ~s,    ~s | d, ~(s & d), 0xFFFFFFFFu};
+    for (uint32_t function = 0; function < 16; ++function) {
+        SCOPED_TRACE(function);
+        void* bits = nullptr;
+        ASSERT_NE(ZtWin32GetWindowSurface(window_, &bits), nullptr);
+        uint32_t* pixels = static_cast<uint32_t*>(bits);
+        // The source is rows 0 to 9 of columns 0 to 9; the destination the same square at (30, 20).
+        for (int row = 0; row < 40; ++row)
+            for (int column = 0; column < 50; ++column)
+                pixels[row * 50 + column] = row < 10 && column < 10 ? s : d;
+        screen_->CopyArea(record, record, ZtRectangle{0, 0, 10, 10}, 30, 20, function);
+        EXPECT_EQ(pixels[25 * 50 + 35], kExpected[function]);
+        EXPECT_EQ(pixels[20 * 50 + 30], kExpected[function]);
+        EXPECT_EQ(pixels[30 * 50 + 40], d) << "outside the area";
+        EXPECT_EQ(pixels[5 * 50 + 5], s) << "the source stays";
     }
 }
 

@@ -57,6 +57,15 @@ const MathCase kMathCases[] = {
     {"put annuity(0.1, \"n\") into r", 0, {}, {18}},
     {"put atan2(1, \"x\") into r", 0, {}, {32}},
     {"put round(\"x\") into r", 0, {}, {469}},
+    // Matrices: a value that is not an array is no matrix, though it converts to the empty array;
+    // empty values are empty matrices.
+    {"put matrixMultiply(\"a\", \"b\") into r", 0, {}, {304}},
+    {"put 1 into m[\"1,1\"]\nput matrixMultiply(m, \"b\") into r", 0, {}, {304}},
+    {"put 2 into m[\"1,1\"]\nput 3 into n[\"1,1\"]\nput matrixMultiply(m, n) into p\n"
+     "put p[\"1,1\"] & \"/\" & (keys(matrixMultiply(empty, empty)) is empty) & cr after $log",
+     1,
+     {"6/true"},
+     {}},
 };
 
 class MathFunctions : public ZtScriptRunTest, public testing::WithParamInterface<MathCase>

@@ -210,6 +210,9 @@ const ValueCase kCases[] = {
     {kArray, "a is an array", "true"},
     {"", "\"10,10\" is within \"0,0,20,20\"", "true"},
     {"", "\"30,10\" is not within \"0,0,20,20\"", "true"},
+    // A right side past 16 bits still gives the width of a rectangle whose left side fits.
+    {"", "\"31000,5\" is within \"30000,0,35000,10\"", "true"},
+    {"", "\"29999,5\" is within \"30000,0,35000,10\"", "false"},
     {"", "\"a\" is strictly a string", "true"},
     {"", "\"a\" is strictly an array", "false"},
     {kArray, "a is strictly an array", "true"},

@@ -287,6 +287,78 @@ TEST_P(CoreParseErrors, ReportTheirCode)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CoreParseErrors, testing::ValuesIn(kParseErrors));
 
+std::string Repeated(const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Nesting deep enough to exhaust the machine stack (as parsed, run or freed) is refused while it is
+// parsed: in a script it fails to compile, in "value" it is an execution error that "try" catches.
+// Nesting of a sane depth still runs.
+TEST_F(CoreStatementsTest, NestingPastTheBoundIsAParseErrorNotACrash)
+{
+    const struct
+    {
+        const char* what;
+        std::string body;
+        bool compiles;
+        std::vector<std::string> log;
+    } kCases[] = {
+        {"parentheses",
+         "put " + Repeated("(", 500) + "7" + Repeated(")", 500) + " & cr after $log",
+         true,
+         {"7"}},
+        {"parentheses",
+         "put " + Repeated("(", 50000) + "7" + Repeated(")", 50000) + " after $log",
+         false,
+         {}},
+        {"operators", "put " + Repeated("1+", 500) + "1 & cr after $log", true, {"501"}},
+        {"operators", "put " + Repeated("1+", 50000) + "1 after $log", false, {}},
+        {"prefixes", "put " + Repeated("not ", 50000) + "true after $log", false, {}},
+        {"function calls",
+         "put " + Repeated("abs(", 100) + "-3" + Repeated(")", 100) + " & cr after $log",
+         true,
+         {"3"}},
+        {"function calls",
+         "put " + Repeated("abs(", 5000) + "3" + Repeated(")", 5000) + " after $log",
+         false,
+         {}},
+        {"blocks",
+         Repeated("if true then\n", 50) + "put 5 & cr after $log\n" + Repeated("end if\n", 50),
+         true,
+         {"5"}},
+        {"blocks",
+         Repeated("if true then\n", 5000) + "put 5 after $log\n" + Repeated("end if\n", 5000),
+         false,
+         {}},
+        {"value",
+         "put empty into x\nrepeat 50000 times\nput \"(\" after x\nend repeat\nput 1 after x\n"
+         "repeat 50000 times\nput \")\" after x\nend repeat\n"
+         "try\nput value(x) after $log\ncatch e\nput \"caught\" & cr after $log\nend try",
+         true,
+         {"caught"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtTestClearLog();
+        ZtParseErrors.Clear();
+        uint32_t status = Run(c.body);
+        if (!c.compiles) {
+            EXPECT_EQ(status, 100u);
+            continue;
+        }
+        EXPECT_EQ(status, 1u) << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+        EXPECT_EQ(ZtTestLoggedValues(), c.log);
+    }
+    // The refusal is the parse error of unbalanced nesting.
+    ZtParseErrors.Clear();
+    EXPECT_EQ(Run("put " + Repeated("(", 50000) + "1" + Repeated(")", 50000)), 100u);
+    EXPECT_EQ(FirstCode(ZtParseErrors), "116");
+}
+
 // A number read straight from a variable fails as the same number read from its text does.
 TEST_F(CoreStatementsTest, ArithmeticOnNumbersFailsAsOnTheirTexts)
 {

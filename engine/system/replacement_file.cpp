@@ -1,6 +1,6 @@
 // Replacement files over the host layer's files.
 
-#include "installer/replacement_file.h"
+#include "engine/system/replacement_file.h"
 
 #include <new>
 
@@ -13,12 +13,12 @@
 #include "platform/win32/include/zt_win32_handle.h"
 #include "platform/win32/include/zt_win32_kernel.h"
 
-ZtInstallerReplacementFile::~ZtInstallerReplacementFile()
+ZtReplacementFile::~ZtReplacementFile()
 {
     Abandon();
 }
 
-bool ZtInstallerReplacementFile::Open(ZtStringRef path)
+bool ZtReplacementFile::Open(ZtStringRef path)
 {
     Abandon();
     ZtStringRef resolved = nullptr, native = nullptr;
@@ -78,7 +78,21 @@ bool ZtInstallerReplacementFile::Open(ZtStringRef path)
     return true;
 }
 
-bool ZtInstallerReplacementFile::Commit()
+bool ZtReplacementFile::LinkTarget(ZtStringRef backup) const
+{
+    if (m_target.empty()) return false;
+    ZtStringRef resolved = nullptr, native = nullptr;
+    bool converted = ZtSystemResolvePath(backup, resolved) && ZtSystemPathToNative(resolved, native);
+    ZtValueRelease(resolved);
+    ZtWideCString wide;
+    bool linked = converted && wide.Lock(native) &&
+                  CreateHardLinkW(reinterpret_cast<const char16_t*>(wide.chars), m_target.c_str(), nullptr);
+    wide.Unlock();
+    ZtValueRelease(native);
+    return linked;
+}
+
+bool ZtReplacementFile::Commit()
 {
     if (m_stream == nullptr) return false;
     bool ok = m_stream->Flush();
@@ -92,7 +106,7 @@ bool ZtInstallerReplacementFile::Commit()
     return ok;
 }
 
-void ZtInstallerReplacementFile::Abandon()
+void ZtReplacementFile::Abandon()
 {
     if (m_stream != nullptr) {
         m_stream->Close();
