@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 // The font library reads its configuration once, at the first font a text record makes, and keeps
 // some of what it read for the life of the process; the leak checks are for this code's memory.
-extern "C" const char* __lsan_default_suppressions()
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }

@@ -29,7 +29,7 @@ namespace {
 
 // Objects compute their fonts when they open, and the font library keeps its configuration for the
 // life of the process: that is not a leak of the engine's.
-extern "C" const char* __lsan_default_suppressions()
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig\n";
 }

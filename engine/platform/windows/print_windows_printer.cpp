@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/globals.h"
@@ -16,6 +17,7 @@
 #include "engine/objects/stack_list.h"
 #include "engine/platform/windows/print_device.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "platform/win32/include/zt_win32_kernel.h"
 
 namespace {
 
@@ -584,6 +586,35 @@ uint32_t ZtWindowsPrinter::EndJob(ZtPrinterDevice* base)
 ZtPrinter* ZtWindowsScreen::CreatePrinter()
 {
     return new (std::nothrow) ZtWindowsPrinter;
+}
+
+bool ZtWindowsScreen::ListPrinters(ZtStringRef& r_names)
+{
+    return ZtWindowsPrinterListNames(r_names);
+}
+
+bool ZtWindowsPrinterListNames(ZtStringRef& r_names)
+{
+    r_names = nullptr;
+    const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+    DWORD needed = 0, returned = 0;
+    std::vector<BYTE> records;
+    // The first call asks for the size; a host without printers needs none.
+    if (EnumPrintersW(flags, nullptr, 4, nullptr, 0, &needed, &returned) ||
+        GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        records.resize(needed);
+        if (needed == 0 || !EnumPrintersW(flags, nullptr, 4, records.data(), needed, &needed, &returned))
+            returned = 0;
+    } else {
+        returned = 0;
+    }
+    std::u16string names;
+    const PRINTER_INFO_4W* printers = reinterpret_cast<const PRINTER_INFO_4W*>(records.data());
+    for (DWORD index = 0; index < returned; index += 1) {
+        if (index > 0) names += u'\n';
+        names += printers[index].pPrinterName;
+    }
+    return ZtStringCreateWithWString(reinterpret_cast<const ZtChar*>(names.c_str()), r_names);
 }
 
 void ZtWindowsPrinterDropPendingError()

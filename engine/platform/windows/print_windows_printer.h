@@ -58,5 +58,9 @@ private:
 // The Windows printer's and its device's text for the system: a new zero-terminated UTF-16 copy (free
 // it), or null with the foundation's pending error dropped.
 ZtChar* ZtWindowsPrinterWideText(ZtStringRef string);
+
+// The names of the local and connected printers, one a line in the order the host gives them
+// (empty when there are none); false on a failed allocation or string conversion.
+bool ZtWindowsPrinterListNames(ZtStringRef& r_names);
 // Drops the foundation's pending error, for steps whose failure the printer reports in its own way.
 void ZtWindowsPrinterDropPendingError();

@@ -135,6 +135,7 @@ public:
     ZtScriptEnvironment* CreateScriptEnvironment(ZtStringRef language) override;
     // The system printer (a ZtWindowsPrinter), made at start-up; the caller deletes it.
     ZtPrinter* CreatePrinter() override;
+    bool ListPrinters(ZtStringRef& r_names) override;
 
     // ---- Displays, pixel scale and system queries (displays.cpp); the region of a mask
     // (gdi_helpers.cpp).

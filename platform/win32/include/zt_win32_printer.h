@@ -1,10 +1,15 @@
-// Printers, print jobs and the print dialogs of the host layer. The host has no print spooler: it
-// answers as Windows does with no printer installed (no default printer, no printer opens, no
-// printer device context, the print dialogs fail with PDERR_NODEFAULTPRN), unless the environment
-// variable ZT_WIN32_PRINTER_PAGES names a path: then one printer, "Page Printer" (144 dots per
-// inch, letter and A4 paper), is the default, and its device contexts draw each page into a bitmap
-// that EndPage writes as "<path>-<page>.png" (the document's output name, when given, in place of
-// the path).
+// Printers, print jobs and the print dialogs of the host layer. The printers are the print
+// spooler's queues (a saved instance of a queue's options is "queue/instance"), reached through the
+// spooler's client library, opened at the first printing call (ZT_WIN32_CUPS_LIBRARY names another
+// file to open in its place). Without the library or a running spooler the host answers as Windows
+// does with no printer installed (no default printer, no printer opens, no printer device context).
+// A queue's device contexts draw each page at 300 dots per inch into a bitmap, on the paper of the
+// settings less the queue's margins; EndDoc sends the pages as one PDF document to the queue (or
+// writes it to the document's output name) with the copies, paper, orientation, sides, colour and
+// collation of the settings. When the environment variable ZT_WIN32_PRINTER_PAGES names a path, the
+// one printer is "Page Printer" (144 dots per inch, letter and A4 paper), the default, whose device
+// contexts draw each page into a bitmap that EndPage writes as "<path>-<page>.png" (the document's
+// output name, when given, in place of the path). The print dialogs fail with PDERR_NODEFAULTPRN.
 #pragma once
 
 #include "platform/win32/include/zt_win32_clipboard.h"
@@ -13,6 +18,15 @@
 #include "platform/win32/include/zt_win32_types.h"
 
 #define ERROR_INVALID_PRINTER_NAME 1801u
+#ifndef ERROR_INVALID_LEVEL
+#define ERROR_INVALID_LEVEL 124u
+#endif
+
+// EnumPrintersW: which printers, and the attributes of each.
+#define PRINTER_ENUM_LOCAL 0x00000002u
+#define PRINTER_ENUM_CONNECTIONS 0x00000004u
+#define PRINTER_ATTRIBUTE_DEFAULT 0x00000004u
+#define PRINTER_ATTRIBUTE_LOCAL 0x00000040u
 
 #define PRINTER_ACCESS_USE 0x00000008u
 
@@ -33,6 +47,7 @@
 
 #define DMORIENT_PORTRAIT 1
 #define DMORIENT_LANDSCAPE 2
+#define DMCOLOR_MONOCHROME 1
 #define DMCOLOR_COLOR 2
 #define DMDUP_SIMPLEX 1
 #define DMDUP_VERTICAL 2
@@ -42,6 +57,7 @@
 // DeviceCapabilitiesW queries.
 #define DC_PAPERS 2
 #define DC_PAPERSIZE 3
+#define DC_PAPERNAMES 16
 #define DC_COPIES 18
 #define DC_DUPLEX 7
 #define DC_COLLATE 22
@@ -127,6 +143,14 @@ struct DOCINFOW
     DWORD fwType;
 };
 
+// One printer of EnumPrintersW's level 4.
+struct PRINTER_INFO_4W
+{
+    LPWSTR pPrinterName;
+    LPWSTR pServerName;
+    DWORD Attributes;
+};
+
 struct PRINTPAGERANGE
 {
     DWORD nFromPage;
@@ -176,20 +200,25 @@ struct PAGESETUPDLGW
     HGLOBAL hPageSetupTemplate;
 };
 
-// No default printer: FALSE with ERROR_FILE_NOT_FOUND.
+// The default queue (or the page printer); none: FALSE with ERROR_FILE_NOT_FOUND.
 BOOL WINAPI GetDefaultPrinterW(LPWSTR buffer, LPDWORD size);
-// No printer of any name: FALSE with ERROR_INVALID_PRINTER_NAME.
+// The printers (level 4 only): the records, then the names they point at, in one buffer; TRUE with
+// none when there are no printers.
+BOOL WINAPI EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, BYTE* buffer, DWORD size, LPDWORD needed,
+                          LPDWORD returned);
+// A queue or the page printer; any other name: FALSE with ERROR_INVALID_PRINTER_NAME.
 BOOL WINAPI OpenPrinterW(LPWSTR name, HANDLE* r_printer, void* defaults);
 BOOL WINAPI ClosePrinter(HANDLE printer);
-// -1: there is no printer to ask.
+// -1: the handle is not one opened for that printer.
 LONG WINAPI DocumentPropertiesW(HWND owner, HANDLE printer, LPWSTR device, DEVMODEW* output, DEVMODEW* input,
                                 DWORD mode);
 int WINAPI DeviceCapabilitiesW(LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output,
                                const DEVMODEW* devmode);
-// Printer device and information contexts: null, there is no printer.
+// Printer device and information contexts: null when there is no such printer.
 HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const DEVMODEW* devmode);
 HDC WINAPI CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const DEVMODEW* devmode);
-// Print jobs: SP_ERROR with ERROR_INVALID_HANDLE on any device context of this host.
+// Print jobs: SP_ERROR with ERROR_INVALID_HANDLE on a context that is no printer's; EndDoc gives
+// SP_ERROR when the queue cannot be reached or refuses the job.
 int WINAPI StartDocW(HDC hdc, const DOCINFOW* info);
 int WINAPI EndDoc(HDC hdc);
 int WINAPI AbortDoc(HDC hdc);

@@ -151,7 +151,7 @@ size_t RowBytes(int32_t width, uint32_t bits)
     return (size_t(width) * bits + 31) / 32 * 4;
 }
 
-// A context of the page printer that draws (information contexts only answer queries).
+// A printer context that draws (information contexts only answer queries).
 bool IsPrintingContext(HDC hdc)
 {
     std::lock_guard<std::mutex> t_guard(GdiLock());
@@ -345,7 +345,7 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
 
 int WINAPI ExtEscape(HDC hdc, int escape, int input_size, LPCSTR input, int output_size, LPSTR output)
 {
-    // The page printer answers which escapes it has and takes JPEG data; nothing else has any.
+    // A printer answers which escapes it has and takes JPEG data; nothing else has any.
     if (!IsPrintingContext(hdc) || input_size < 0) return 0;
     switch (escape) {
     case QUERYESCSUPPORT: {

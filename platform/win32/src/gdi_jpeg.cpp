@@ -1,5 +1,5 @@
 // JPEG data handed to a printer: the check of CHECKJPEGFORMAT and the decoding of a BI_JPEG DIB
-// into 32-bit rows, through libjpeg. Only the page printer takes JPEG data on this host.
+// into 32-bit rows, through libjpeg. Only printer contexts take JPEG data on this host.
 
 #include <csetjmp>
 #include <cstdio>

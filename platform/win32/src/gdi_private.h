@@ -202,16 +202,27 @@ struct DeviceContextRecord
 // lies on the paper, the page being drawn and the file each ended page is written to.
 struct PrinterJobRecord
 {
+    ~PrinterJobRecord();
     int32_t dpi_x = 0, dpi_y = 0;
-    int32_t width = 0, height = 0;     // printable area
+    int32_t width = 0, height = 0;      // printable area
     int32_t offset_x = 0, offset_y = 0; // its place on the paper
-    bool information_only = false;     // CreateICW: answers queries, draws nothing
+    bool information_only = false;      // CreateICW: answers queries, draws nothing
     bool document_open = false;
     bool page_open = false;
     uint32_t page = 0;
     std::string output; // the path the pages' files start with
     HBITMAP page_bitmap = nullptr;
     HBITMAP previous_bitmap = nullptr;
+    // A system printer's job: the queue, the settings the job asks for and the document its ended
+    // pages are added to, sent to the queue (or written to the output file) when it ends.
+    bool system = false;
+    std::string queue, instance, media, title;
+    int32_t copies = 1;
+    bool landscape = false, color = true, collate = false;
+    int32_t duplex = 0;                       // 0 one-sided, 1 short edge, 2 long edge
+    double paper_width = 0, paper_height = 0; // points
+    std::string document;
+    struct _cairo_surface* pdf = nullptr;
 };
 
 // GetDeviceCaps of a printer context (caller holds the lock).

@@ -3,7 +3,10 @@ expect_log "opened"
 
 step "an unfocused empty field shows no caret"
 settle 0.5
-[[ $(count_pixels 22 22 100 36 000000 80) -eq 0 ]] || fail "dark pixels in field A before it is focused"
+# When the window takes the focus first, its card gives it to field A before any click.
+if ! grep -q -x -F "openField A" "$log"; then
+    [[ $(count_pixels 22 22 100 36 000000 80) -eq 0 ]] || fail "dark pixels in field A before it is focused"
+fi
 
 step "a click in field A focuses it and shows the caret"
 x click "$title" 100 40
