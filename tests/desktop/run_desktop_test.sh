@@ -6,7 +6,8 @@
 #   run_desktop_test.sh ENGINE MAKE_STACK PACK DRIVER TEST_FOLDER OUTPUT_FOLDER
 #
 # The folder holds stack.zts (the main stack's script; log.zts beside this file is appended, so
-# scripts log with `zlog`; $ZT_TEST_FOLDER names the folder), optionally card.zts, and steps.sh.
+# scripts log with `zlog`; $ZT_TEST_FOLDER names the folder), optionally card.zts, and steps.sh;
+# xvfb-args, if present, holds options for the test's X server.
 # Reference pictures (NAME.png) sit beside them; ZT_DESKTOP_UPDATE=1 writes them anew. On
 # failure the step, the log and a screenshot (OUTPUT_FOLDER/NAME-failure.png) are reported.
 set -u
@@ -26,14 +27,15 @@ trap cleanup EXIT
 
 # An X server of its own, so tests running side by side never share a pointer or a focus.
 start_xvfb() {
-    local n
+    local n server_args=()
+    [[ -f "$folder/xvfb-args" ]] && read -r -a server_args <"$folder/xvfb-args"
     for n in $(seq 140 400); do
         if mkdir "/tmp/.zt-desktop-$n.lock" 2>/dev/null; then
             if [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; then
                 rmdir "/tmp/.zt-desktop-$n.lock"
                 continue
             fi
-            Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+            Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp "${server_args[@]}" >"$work/xvfb.log" 2>&1 &
             xvfb_pid=$!
             for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
             rmdir "/tmp/.zt-desktop-$n.lock"

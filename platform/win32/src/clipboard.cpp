@@ -1,7 +1,10 @@
 // The process's clipboard: global memory blocks, registered format names, the stored formats with
 // their owner and sequence number, and the data object placed by OleSetClipboard (rendered into
 // stored memory when flushed or read through GetClipboardData). OleGetClipboard hands out either
-// that object or a snapshot object over the stored formats. Main thread only, as its callers are.
+// that object or a snapshot object over the stored formats. With a display the clipboard is the
+// desktop's: new contents take its selection, and when another program copies, its formats
+// replace the stored ones and are read from it when asked for. Main thread only, as its callers
+// are.
 
 #include "platform/win32/include/zt_win32_clipboard.h"
 
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "platform/win32/include/zt_win32_kernel.h"
+#include "platform/win32/src/x11_clipboard.h"
 
 extern "C" {
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -88,6 +92,8 @@ struct Clipboard
 
     std::vector<StoredFormat> formats;
     IDataObject* placed = nullptr;
+    // The formats are another program's, read from it on demand.
+    bool foreign = false;
     HWND owner = nullptr;
     bool open = false;
     DWORD sequence = 1;
@@ -117,14 +123,47 @@ void DropContents()
         clipboard.placed = nullptr;
         placed->Release();
     }
+    clipboard.foreign = false;
     clipboard.sequence++;
 }
 
-// Asks the placed data object for `stored`'s format in global memory; false when it gives none.
+// Follows the desktop's clipboard (not while the process has it open): when another program
+// copied, or what it offered went, since last looked, the stored contents give way to its formats.
+void FollowDesktop()
+{
+    Clipboard& clipboard = TheClipboard();
+    if (clipboard.open) return;
+    bool changed = false;
+    const zt_win32::X11ClipboardHolder holder = zt_win32::X11ClipboardCurrentHolder(changed);
+    if (!changed) return;
+    DropContents();
+    clipboard.owner = nullptr;
+    if (holder != zt_win32::X11ClipboardHolder::kForeign) return;
+    clipboard.foreign = true;
+    try {
+        for (UINT format : zt_win32::X11ClipboardForeignFormats())
+            clipboard.formats.push_back({format, nullptr});
+    } catch (const std::bad_alloc&) {
+        clipboard.formats.clear();
+    }
+}
+
+// Asks the placed data object, or the other program whose contents these are, for `stored`'s
+// format in global memory; false when it gives none.
 bool Render(StoredFormat& stored)
 {
     IDataObject* placed = TheClipboard().placed;
     if (stored.memory != nullptr) return true;
+    if (TheClipboard().foreign) {
+        std::vector<unsigned char> bytes;
+        try {
+            if (!zt_win32::X11ClipboardReadForeign(stored.format, bytes)) return false;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        stored.memory = CopyIntoGlobal(bytes.data(), bytes.size());
+        return stored.memory != nullptr;
+    }
     if (placed == nullptr) return false;
     FORMATETC request = {CLIPFORMAT(stored.format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM medium = {};
@@ -303,6 +342,29 @@ HRESULT SnapshotDataObject::EnumFormatEtc(DWORD direction, IEnumFORMATETC** r_en
 
 } // namespace
 
+namespace zt_win32 {
+
+std::vector<UINT> ClipboardOwnFormats()
+{
+    std::vector<UINT> formats;
+    if (TheClipboard().foreign) return formats;
+    for (const StoredFormat& stored : TheClipboard().formats)
+        formats.push_back(stored.format);
+    return formats;
+}
+
+bool ClipboardOwnBytes(UINT format, std::vector<unsigned char>& r_bytes)
+{
+    StoredFormat* stored = TheClipboard().foreign ? nullptr : FindFormat(format);
+    if (stored == nullptr || !Render(*stored)) return false;
+    const GlobalBlock* block = AsBlock(stored->memory);
+    if (block == nullptr) return false;
+    r_bytes.assign(block->bytes, block->bytes + block->size);
+    return true;
+}
+
+} // namespace zt_win32
+
 extern "C" {
 
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes)
@@ -422,6 +484,7 @@ BOOL WINAPI OpenClipboard(HWND owner)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    FollowDesktop();
     clipboard.open = true;
     clipboard.owner = owner;
     return TRUE;
@@ -445,6 +508,7 @@ BOOL WINAPI EmptyClipboard(void)
         return FALSE;
     }
     DropContents();
+    zt_win32::X11ClipboardClaim();
     return TRUE;
 }
 
@@ -454,6 +518,12 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE memory)
     if (!clipboard.open || format == 0 || AsBlock(memory) == nullptr) {
         SetLastError(clipboard.open ? ERROR_INVALID_PARAMETER : ERROR_ACCESS_DENIED);
         return nullptr;
+    }
+    // Contents set after the emptying that claimed the desktop's clipboard are already its own;
+    // set over another program's (no emptying first), they replace those and take it anew.
+    if (clipboard.foreign) {
+        DropContents();
+        zt_win32::X11ClipboardClaim();
     }
     if (StoredFormat* stored = FindFormat(format)) {
         if (stored->memory != nullptr) GlobalFree(stored->memory);
@@ -483,11 +553,13 @@ HANDLE WINAPI GetClipboardData(UINT format)
 
 BOOL WINAPI IsClipboardFormatAvailable(UINT format)
 {
+    FollowDesktop();
     return FindFormat(format) != nullptr ? TRUE : FALSE;
 }
 
 UINT WINAPI EnumClipboardFormats(UINT format)
 {
+    FollowDesktop();
     const std::vector<StoredFormat>& formats = TheClipboard().formats;
     if (format == 0) return formats.empty() ? 0 : formats.front().format;
     for (size_t i = 0; i + 1 < formats.size(); i++)
@@ -498,11 +570,13 @@ UINT WINAPI EnumClipboardFormats(UINT format)
 
 int WINAPI CountClipboardFormats(void)
 {
+    FollowDesktop();
     return int(TheClipboard().formats.size());
 }
 
 DWORD WINAPI GetClipboardSequenceNumber(void)
 {
+    FollowDesktop();
     return TheClipboard().sequence;
 }
 
@@ -517,6 +591,7 @@ HRESULT WINAPI OleSetClipboard(IDataObject* data_object)
     if (clipboard.open) return CLIPBRD_E_CANT_OPEN;
     if (data_object == nullptr) {
         DropContents();
+        zt_win32::X11ClipboardClaim();
         return S_OK;
     }
     // Every format the object offers, in its order, rendered on demand.
@@ -544,6 +619,7 @@ HRESULT WINAPI OleSetClipboard(IDataObject* data_object)
     clipboard.formats = std::move(offered);
     clipboard.placed = data_object;
     clipboard.owner = nullptr;
+    zt_win32::X11ClipboardClaim();
     return S_OK;
 }
 
@@ -553,6 +629,7 @@ HRESULT WINAPI OleGetClipboard(IDataObject** r_data_object)
     *r_data_object = nullptr;
     Clipboard& clipboard = TheClipboard();
     if (clipboard.open) return CLIPBRD_E_CANT_OPEN;
+    FollowDesktop();
     if (clipboard.placed != nullptr) {
         clipboard.placed->AddRef();
         *r_data_object = clipboard.placed;
@@ -560,7 +637,9 @@ HRESULT WINAPI OleGetClipboard(IDataObject** r_data_object)
     }
     Snapshot snapshot;
     try {
-        for (const StoredFormat& stored : clipboard.formats) {
+        for (StoredFormat& stored : clipboard.formats) {
+            // Another program's formats are read now: the snapshot holds what it offered.
+            if (clipboard.foreign) Render(stored);
             GlobalBlock* block = AsBlock(stored.memory);
             if (block == nullptr) continue;
             snapshot.formats.push_back(stored.format);

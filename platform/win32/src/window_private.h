@@ -167,6 +167,24 @@ void X11DestroyWindow(WindowRecord& record);
 void X11ShowWindow(WindowRecord& record, bool show, bool iconic);
 void X11PlaceWindow(WindowRecord& record, bool raise);
 void X11SetTitle(WindowRecord& record);
+
+// The kind of window a window manager is told a top-level window is, from its styles: pop-ups
+// without a caption are placed by the process and not managed; a modal frame makes a modal dialog,
+// a tool window a palette (utility), or a dialog when it is a captioned pop-up.
+enum class X11WindowKind
+{
+    kUnmanaged,
+    kNormal,
+    kDialog,
+    kModalDialog,
+    kUtility,
+};
+X11WindowKind X11ManagedKind(const WindowRecord& record);
+// Tells the window manager the window's class, process, group, type and first states (before the
+// window is first shown).
+void X11SetIdentityHints(WindowRecord& record);
+// Tells the window manager which window a dialog or palette belongs to (each time it is shown).
+void X11SetTransientHint(WindowRecord& record);
 // Copies `area` (client coordinates) of the surface to the X window.
 void X11PutSurface(WindowRecord& record, const RECT& area);
 void X11SetFocus(WindowRecord& record);

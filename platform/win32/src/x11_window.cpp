@@ -19,6 +19,7 @@
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
+#include "platform/win32/src/x11_clipboard.h"
 #include "platform/win32/src/xdnd_private.h"
 #include "platform/win32/src/xdnd_transfer.h"
 
@@ -364,6 +365,7 @@ void TranslateScreenChange(Display* display, XConfigureEvent& event)
 
 void Translate(Display* display, XEvent& event)
 {
+    if (X11ClipboardTranslate(display, event)) return;
     if (XdndTranslate(display, event)) return;
     if (event.xany.window == DefaultRootWindow(display)) {
         if (event.type == ConfigureNotify) TranslateScreenChange(display, event.xconfigure);
@@ -444,6 +446,7 @@ void X11CreateWindow(WindowRecord& record)
         s_watching_root = true;
     }
     X11SetTitle(record);
+    X11SetIdentityHints(record);
     // A window made transparent to the mouse takes no input from the start, not only once its style
     // changes.
     if ((record.ex_style & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT))
@@ -468,8 +471,10 @@ void X11ShowWindow(WindowRecord& record, bool show, bool iconic)
         XUnmapWindow(display, record.x_window);
     else if (iconic)
         XIconifyWindow(display, record.x_window, DefaultScreen(display));
-    else
+    else {
+        X11SetTransientHint(record);
         XMapRaised(display, record.x_window);
+    }
     XFlush(display);
 }
 
@@ -496,6 +501,8 @@ void X11SetTitle(WindowRecord& record)
          utf8 = XInternAtom(display, "UTF8_STRING", False);
     XChangeProperty(display, record.x_window, name, utf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+    XChangeProperty(display, record.x_window, XInternAtom(display, "_NET_WM_ICON_NAME", False), utf8, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
 }
 
 void X11PutSurface(WindowRecord& record, const RECT& area)

@@ -194,6 +194,34 @@ bool XdndWaitSome(Display* display, int milliseconds)
     return ready;
 }
 
+bool XdndReadPieces(Display* display, Window window, Atom property, const unsigned& pieces,
+                    std::vector<unsigned char>& r_bytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kXdndPiecesWait);
+    r_bytes.clear();
+    XFlush(display);
+    for (unsigned seen = pieces;;) {
+        if (!XdndWait(display, kXdndConversionWait, [&pieces, seen] { return pieces != seen; }) ||
+            std::chrono::steady_clock::now() > deadline)
+            break;
+        seen = pieces;
+        Atom type = None;
+        std::vector<unsigned char> piece;
+        if (!XdndReadBytes(display, window, property, true, kXdndMaxTransfer - r_bytes.size(), type, piece)) {
+            // A notification of a piece already taken finds nothing; anything else ends the data.
+            if (type == None) continue;
+            break;
+        }
+        if (piece.empty()) return true;
+        r_bytes.insert(r_bytes.end(), piece.begin(), piece.end());
+    }
+    r_bytes.clear();
+    r_bytes.shrink_to_fit();
+    XDeleteProperty(display, window, property);
+    XFlush(display);
+    return false;
+}
+
 // ---- Drops from other programs.
 
 namespace {
@@ -325,46 +353,6 @@ std::vector<uint8_t> Rendered(XdndKind kind, const std::vector<unsigned char>& b
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-// How long a reader waits for the source to hand over its data, or the next piece of it, and how
-// long data in pieces may take as a whole.
-constexpr int kConversionWait = 3000;
-constexpr int kPiecesWait = 20000;
-
-// Reads data the source hands over in pieces (the property of the conversion was the INCR notice
-// and is deleted, which asks for the first piece): each piece is taken as its notification
-// arrives, up to the empty piece that ends the data. A source that stops, or sends more than one
-// transfer may carry, gets nothing delivered.
-bool ReadPieces(Display* display, std::vector<unsigned char>& r_bytes)
-{
-    const XdndAtoms& atoms = XdndAtomsOf(display);
-    const Window helper = XdndHelperWindow(display);
-    Conversion& conversion = Targets().conversion;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPiecesWait);
-    r_bytes.clear();
-    XFlush(display);
-    for (unsigned seen = conversion.pieces;;) {
-        if (!XdndWait(display, kConversionWait, [&conversion, seen] { return conversion.pieces != seen; }) ||
-            std::chrono::steady_clock::now() > deadline)
-            break;
-        seen = conversion.pieces;
-        Atom type = None;
-        std::vector<unsigned char> piece;
-        if (!XdndReadBytes(display, helper, atoms.transfer, true, kXdndMaxTransfer - r_bytes.size(), type,
-                           piece)) {
-            // A notification of a piece already taken finds nothing; anything else ends the data.
-            if (type == None) continue;
-            break;
-        }
-        if (piece.empty()) return true;
-        r_bytes.insert(r_bytes.end(), piece.begin(), piece.end());
-    }
-    r_bytes.clear();
-    r_bytes.shrink_to_fit();
-    XDeleteProperty(display, helper, atoms.transfer);
-    XFlush(display);
-    return false;
-}
-
 // Reads one type of the drag data from the source (caller holds the window lock).
 bool ReadFromSource(Display* display, const ForeignSource& source, const Offer& offer,
                     std::vector<unsigned char>& r_bytes)
@@ -376,11 +364,12 @@ bool ReadFromSource(Display* display, const ForeignSource& source, const Offer& 
     XDeleteProperty(display, helper, atoms.transfer);
     XConvertSelection(display, atoms.selection, offer.type, atoms.transfer, helper, source.time);
     XFlush(display);
-    if (!XdndWait(display, kConversionWait, [&conversion] { return conversion.arrived; })) return false;
+    if (!XdndWait(display, kXdndConversionWait, [&conversion] { return conversion.arrived; })) return false;
     if (conversion.property == None) return false;
     Atom type = None;
     const bool read = XdndReadBytes(display, helper, atoms.transfer, true, kXdndMaxTransfer, type, r_bytes);
-    if (type == atoms.incr) return ReadPieces(display, r_bytes);
+    if (type == atoms.incr)
+        return XdndReadPieces(display, helper, atoms.transfer, conversion.pieces, r_bytes);
     return read;
 }
 

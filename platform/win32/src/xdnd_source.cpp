@@ -204,11 +204,14 @@ std::vector<PieceTransfer>& PieceTransfers()
     return s_transfers;
 }
 
-// The bytes one property change may carry on this display.
-size_t LargestRequestBytes(Display* display)
+} // namespace
+
+size_t XdndLargestRequestBytes(Display* display)
 {
     return size_t(std::max(XExtendedMaxRequestSize(display), XMaxRequestSize(display))) * 4 - 1024;
 }
+
+namespace {
 
 void EndPieceTransfer(Display* display, size_t index)
 {
@@ -220,10 +223,10 @@ void EndPieceTransfer(Display* display, size_t index)
     XSelectInput(display, ended.requestor, ended.mask);
 }
 
-// Starts handing `bytes` over in pieces; false when the requestor's window is gone or too many
-// hand-overs run.
-bool StartPieceTransfer(Display* display, const XSelectionRequestEvent& request, Atom property,
-                        std::string bytes)
+} // namespace
+
+bool XdndStartPieceTransfer(Display* display, const XSelectionRequestEvent& request, Atom property,
+                            std::string bytes)
 {
     std::vector<PieceTransfer>& transfers = PieceTransfers();
     if (transfers.size() >= kMaxPieceTransfers) return false;
@@ -249,6 +252,8 @@ bool StartPieceTransfer(Display* display, const XSelectionRequestEvent& request,
     return true;
 }
 
+namespace {
+
 // The requestor took a piece (deleted the property): the next one is written.
 bool ContinuePieceTransfer(Display* display, const XPropertyEvent& event)
 {
@@ -256,7 +261,7 @@ bool ContinuePieceTransfer(Display* display, const XPropertyEvent& event)
     for (size_t i = 0; i < transfers.size(); ++i) {
         PieceTransfer& transfer = transfers[i];
         if (transfer.requestor != event.window || transfer.property != event.atom) continue;
-        const size_t size = std::min(std::min(kPieceSize, LargestRequestBytes(display)),
+        const size_t size = std::min(std::min(kPieceSize, XdndLargestRequestBytes(display)),
                                      transfer.bytes.size() - transfer.sent);
         XChangeProperty(display, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(transfer.bytes.data() + transfer.sent),
@@ -299,11 +304,11 @@ void Serve(Display* display, const XSelectionRequestEvent& request)
                 if (offer.first != request.target) continue;
                 std::string bytes;
                 if (!Render(drag->data, offer.second, bytes)) break;
-                if (bytes.size() <= LargestRequestBytes(display)) {
+                if (bytes.size() <= XdndLargestRequestBytes(display)) {
                     XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
                                     reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
                     reply.xselection.property = property;
-                } else if (StartPieceTransfer(display, request, property, std::move(bytes))) {
+                } else if (XdndStartPieceTransfer(display, request, property, std::move(bytes))) {
                     reply.xselection.property = property;
                 }
                 break;

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/win32/src/xdnd_transfer.h"
@@ -39,6 +40,27 @@ bool XdndReadBytes(Display* display, Window window, Atom property, bool remove, 
                    std::vector<unsigned char>& r_bytes);
 bool XdndReadItems(Display* display, Window window, Atom property, size_t limit,
                    std::vector<unsigned long>& r_items);
+
+// How long a reader waits for the owner of a selection to hand over its data, or the next piece of
+// it, and how long data in pieces may take as a whole.
+constexpr int kXdndConversionWait = 3000;
+constexpr int kXdndPiecesWait = 20000;
+
+// Reads data an owner hands over in pieces into `property` of `window` (the property of the
+// conversion was the INCR notice and is deleted, which asks for the first piece): each piece is
+// taken as `pieces` (the count of new values of the property) moves, up to the empty piece that
+// ends the data. An owner that stops, or sends more than one transfer may carry, gets nothing
+// delivered.
+bool XdndReadPieces(Display* display, Window window, Atom property, const unsigned& pieces,
+                    std::vector<unsigned char>& r_bytes);
+
+// The bytes one property change may carry on this display.
+size_t XdndLargestRequestBytes(Display* display);
+// Starts handing `bytes` over in pieces for `request` of a selection the process owns (the INCR
+// notice goes into `property`); false when the requestor's window is gone or too many hand-overs
+// run. The pieces follow as the requestor takes them, through XdndSourceTranslate.
+bool XdndStartPieceTransfer(Display* display, const XSelectionRequestEvent& request, Atom property,
+                            std::string bytes);
 
 // A time stamp of the server's clock (from a property change on the hidden window).
 Time XdndServerTime(Display* display);

@@ -1,0 +1,128 @@
+// What a window manager is told about the process's top-level windows: who they are (class,
+// process, machine), what kind of window each is, read from its styles as Windows shows them, and
+// which window a dialog or palette belongs to. Pop-ups without a caption are placed by the process
+// itself and are told nothing.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <errno.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/include/zt_win32_window_shape.h"
+#include "platform/win32/src/host.h"
+#include "platform/win32/src/window_private.h"
+
+namespace zt_win32 {
+namespace {
+
+// The window leading the process's group: dialogs and palettes with no window of their own to
+// belong to belong to the group (made on first use, never shown).
+Window GroupLeader(Display* display)
+{
+    static Window s_leader = 0;
+    if (s_leader == 0)
+        s_leader = XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
+    return s_leader;
+}
+
+Atom AtomNamed(Display* display, const char* name)
+{
+    return XInternAtom(display, name, False);
+}
+
+// The X window of the top-level window a dialog or palette belongs to: its owner, else the active
+// ordinary window of the process, else the newest shown one; 0 for none.
+Window BelongsTo(const WindowRecord& record)
+{
+    WindowState& state = Windows();
+    auto usable = [&record](const WindowRecord* other) {
+        return other != nullptr && other != &record && other->parent == nullptr && other->x_window != 0 &&
+               other->visible && X11ManagedKind(*other) == X11WindowKind::kNormal;
+    };
+    if (const WindowRecord* owner = FindWindow(record.owner); usable(owner)) return Window(owner->x_window);
+    if (const WindowRecord* active = FindWindow(state.active); usable(active))
+        return Window(active->x_window);
+    for (auto it = state.order.rbegin(); it != state.order.rend(); ++it)
+        if (const WindowRecord* other = FindWindow(*it); usable(other)) return Window(other->x_window);
+    return 0;
+}
+
+} // namespace
+
+X11WindowKind X11ManagedKind(const WindowRecord& record)
+{
+    const bool popup = (record.style & WS_POPUP) != 0;
+    if (popup && (record.style & WS_CAPTION) != WS_CAPTION) return X11WindowKind::kUnmanaged;
+    if ((record.ex_style & WS_EX_DLGMODALFRAME) != 0) return X11WindowKind::kModalDialog;
+    if ((record.ex_style & WS_EX_TOOLWINDOW) != 0)
+        return popup ? X11WindowKind::kDialog : X11WindowKind::kUtility;
+    return X11WindowKind::kNormal;
+}
+
+void X11SetIdentityHints(WindowRecord& record)
+{
+    Display* display = X11Display();
+    if (display == nullptr || record.x_window == 0) return;
+    const Window window = Window(record.x_window);
+    // The class: the program's name, and the same capitalised, as X programs give theirs.
+    std::string name = program_invocation_short_name != nullptr ? program_invocation_short_name : "";
+    if (name.empty()) name = "vandrolite";
+    std::string class_name = name;
+    if (class_name[0] >= 'a' && class_name[0] <= 'z') class_name[0] = char(class_name[0] - 'a' + 'A');
+    XClassHint class_hint{name.data(), class_name.data()};
+    XSetClassHint(display, window, &class_hint);
+    // The process and the machine it runs on, which a window manager needs to end a hung one.
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0 && host[0] != '\0') {
+        XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(host), int(std::string(host).size()));
+        const long pid = long(getpid());
+        XChangeProperty(display, window, AtomNamed(display, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
+    XWMHints* hints = XAllocWMHints();
+    if (hints != nullptr) {
+        hints->flags = InputHint | WindowGroupHint;
+        hints->input = True;
+        hints->window_group = GroupLeader(display);
+        XSetWMHints(display, window, hints);
+        XFree(hints);
+    }
+    const X11WindowKind kind = X11ManagedKind(record);
+    if (kind == X11WindowKind::kUnmanaged) return;
+    const char* type = "_NET_WM_WINDOW_TYPE_NORMAL";
+    if (kind == X11WindowKind::kDialog || kind == X11WindowKind::kModalDialog)
+        type = "_NET_WM_WINDOW_TYPE_DIALOG";
+    else if (kind == X11WindowKind::kUtility)
+        type = "_NET_WM_WINDOW_TYPE_UTILITY";
+    const long type_atom = long(AtomNamed(display, type));
+    XChangeProperty(display, window, AtomNamed(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type_atom), 1);
+    // The states a window manager reads when the window is first shown.
+    std::vector<long> states;
+    if (kind == X11WindowKind::kModalDialog)
+        states.push_back(long(AtomNamed(display, "_NET_WM_STATE_MODAL")));
+    if ((record.ex_style & WS_EX_TOPMOST) != 0)
+        states.push_back(long(AtomNamed(display, "_NET_WM_STATE_ABOVE")));
+    XChangeProperty(display, window, AtomNamed(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
+}
+
+void X11SetTransientHint(WindowRecord& record)
+{
+    Display* display = X11Display();
+    if (display == nullptr || record.x_window == 0) return;
+    const X11WindowKind kind = X11ManagedKind(record);
+    if (kind != X11WindowKind::kDialog && kind != X11WindowKind::kModalDialog &&
+        kind != X11WindowKind::kUtility)
+        return;
+    // Belonging to the root window is belonging to the whole group.
+    const Window to = BelongsTo(record);
+    XSetTransientForHint(display, Window(record.x_window), to != 0 ? to : DefaultRootWindow(display));
+}
+
+} // namespace zt_win32

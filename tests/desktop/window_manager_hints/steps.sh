@@ -1,0 +1,42 @@
+# Needs xwininfo and xprop, which read what the windows tell a window manager.
+# window_of NAME: the X window whose name begins with NAME (a stack that may be edited shows so).
+window_of() {
+    local id i
+    for i in $(seq 100); do
+        id=$(xwininfo -root -tree | grep -F -- " \"$1" | head -n 1 | awk '{print $1}')
+        [[ -n "$id" ]] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+# has_property WINDOW PROPERTY TEXT: xprop shows PROPERTY of the window holding TEXT.
+has_property() {
+    local shown
+    shown=$(xprop -id "$1" "$2")
+    grep -q -F -- "$3" <<<"$shown" || fail "$2 of $1 is \"$shown\", not holding \"$3\""
+}
+
+step "the stack window tells its class, its process and that it is an ordinary window"
+expect_log "opened"
+stack_window=$(window_of "$title") || fail "no window named $title"
+has_property "$stack_window" WM_CLASS '"project", "Project"'
+has_property "$stack_window" _NET_WM_PID "= $engine_pid"
+has_property "$stack_window" _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL
+has_property "$stack_window" _NET_WM_NAME "= \"$title"
+
+step "a palette is a utility window belonging to the stack"
+x click "$title" 70 35
+expect_log "palette shown"
+x wait-window Floater >/dev/null
+palette_window=$(window_of Floater) || fail "no palette window"
+has_property "$palette_window" _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_UTILITY
+has_property "$palette_window" WM_TRANSIENT_FOR "$stack_window"
+
+step "a modal dialog is a modal dialog belonging to the stack"
+x click "$title" 70 85
+expect_log "modal opening"
+x wait-window Asker >/dev/null
+dialog_window=$(window_of Asker) || fail "no dialog window"
+has_property "$dialog_window" _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_DIALOG
+has_property "$dialog_window" _NET_WM_STATE _NET_WM_STATE_MODAL
+has_property "$dialog_window" WM_TRANSIENT_FOR "$stack_window"
