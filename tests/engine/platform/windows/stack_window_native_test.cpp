@@ -477,7 +477,6 @@ TEST_F(StackWindowNative, TheEffectiveRectangleOfAStackIsItsWindowFrameAndAll)
 
 TEST_F(StackWindowNative, AStackOpenedIgnoringTheMouseLetsThePointerThroughToWhatIsBelow)
 {
-    if (!HasDisplay()) GTEST_SKIP() << "no display";
     ZtTestStackTree tree;
     ZtStack* stack = MakeStack(tree, ZtRectangle{400, 300, 30, 30});
     stack->ChangeStackStateBits(true, kZtStackStateWordIgnoreMouseEvents);
@@ -485,6 +484,11 @@ TEST_F(StackWindowNative, AStackOpenedIgnoringTheMouseLetsThePointerThroughToWha
     HWND window = HandleOf(stack);
     ASSERT_NE(window, nullptr);
     EXPECT_NE(WindowFromPoint(POINT{410, 310}), window);
+    // Without a display there is no server to route the pointer: the host's own answer is all.
+    if (!HasDisplay()) {
+        stack->Close();
+        return;
+    }
     // The server routes the pointer by the window's input shape: with the pointer over the stack,
     // the window under it is not the stack's.
     Display* display = XOpenDisplay(nullptr);
