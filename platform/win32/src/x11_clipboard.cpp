@@ -130,19 +130,6 @@ std::u16string TextOfBlock(const std::vector<unsigned char>& bytes)
     return text;
 }
 
-std::vector<unsigned char> BlockOfText(std::u16string_view text)
-{
-    std::vector<unsigned char> block;
-    block.reserve(text.size() * 2 + 2);
-    for (char16_t unit : text) {
-        block.push_back(uint8_t(unit));
-        block.push_back(uint8_t(unit >> 8));
-    }
-    block.push_back(0);
-    block.push_back(0);
-    return block;
-}
-
 // The bytes of a target from the bytes of its format; false when they convert to nothing.
 bool TargetBytes(Conversion conversion, const std::vector<unsigned char>& bytes, std::string& r_bytes)
 {
@@ -183,13 +170,13 @@ bool FormatBytes(Conversion conversion, const std::vector<unsigned char>& bytes,
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     switch (conversion) {
     case Conversion::kUtf8:
-        r_bytes = BlockOfText(XdndTextFromUtf8(view));
+        r_bytes = XdndBlockOfText(XdndTextFromUtf8(view));
         return true;
     case Conversion::kLatin1: {
         std::u16string text;
         for (char c : view)
             text += char16_t(uint8_t(c));
-        r_bytes = BlockOfText(text);
+        r_bytes = XdndBlockOfText(text);
         return true;
     }
     case Conversion::kFiles: {
@@ -297,13 +284,8 @@ void Serve(Display* display, DesktopClipboard& state, const XSelectionRequestEve
             if (!ClipboardOwnBytes(FormatOfRow(kTargetRows[i]), own) ||
                 !TargetBytes(kTargetRows[i].conversion, own, bytes))
                 break;
-            if (bytes.size() <= XdndLargestRequestBytes(display)) {
-                XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+            if (XdndPutRequestedBytes(display, request, property, std::move(bytes)))
                 reply.xselection.property = property;
-            } else if (XdndStartPieceTransfer(display, request, property, std::move(bytes))) {
-                reply.xselection.property = property;
-            }
             break;
         }
     }

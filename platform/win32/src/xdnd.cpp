@@ -334,16 +334,7 @@ std::vector<uint8_t> Rendered(XdndKind kind, const std::vector<unsigned char>& b
     r_ok = true;
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (kind == XdndKind::kText) {
-        const std::u16string text = XdndTextFromUtf8(view);
-        std::vector<uint8_t> block;
-        block.reserve(text.size() * 2 + 2);
-        for (char16_t unit : text) {
-            block.push_back(uint8_t(unit));
-            block.push_back(uint8_t(unit >> 8));
-        }
-        block.push_back(0);
-        block.push_back(0);
-        return block;
+        return XdndBlockOfText(XdndTextFromUtf8(view));
     }
     if (kind == XdndKind::kFiles) {
         const std::u16string names = XdndFileNamesFromUriList(view);

@@ -304,13 +304,8 @@ void Serve(Display* display, const XSelectionRequestEvent& request)
                 if (offer.first != request.target) continue;
                 std::string bytes;
                 if (!Render(drag->data, offer.second, bytes)) break;
-                if (bytes.size() <= XdndLargestRequestBytes(display)) {
-                    XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+                if (XdndPutRequestedBytes(display, request, property, std::move(bytes)))
                     reply.xselection.property = property;
-                } else if (XdndStartPieceTransfer(display, request, property, std::move(bytes))) {
-                    reply.xselection.property = property;
-                }
                 break;
             }
         }
@@ -510,6 +505,16 @@ void XdndOutgoingDrag::Leave()
     XdndSendVia(drag->display, drag->deliver, drag->target, XdndAtomsOf(drag->display).leave,
                 long(XdndHelperWindow(drag->display)), 0, 0, 0, 0);
     drag->target = 0;
+}
+
+bool XdndPutRequestedBytes(Display* display, const XSelectionRequestEvent& request, Atom property,
+                           std::string bytes)
+{
+    if (bytes.size() > XdndLargestRequestBytes(display))
+        return XdndStartPieceTransfer(display, request, property, std::move(bytes));
+    XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+    return true;
 }
 
 } // namespace zt_win32

@@ -154,6 +154,19 @@ XdndMessage XdndReadMessage(XdndMessageKind kind, const long data[5])
     return message;
 }
 
+std::vector<uint8_t> XdndBlockOfText(std::u16string_view text)
+{
+    std::vector<uint8_t> block;
+    block.reserve(text.size() * 2 + 2);
+    for (char16_t unit : text) {
+        block.push_back(uint8_t(unit));
+        block.push_back(uint8_t(unit >> 8));
+    }
+    block.push_back(0);
+    block.push_back(0);
+    return block;
+}
+
 std::u16string XdndTextFromUtf8(std::string_view bytes)
 {
     std::u16string text;

@@ -67,6 +67,8 @@ XdndMessage XdndReadMessage(XdndMessageKind kind, const long data[5]);
 std::u16string XdndTextFromUtf8(std::string_view bytes);
 // UTF-16 as UTF-8 (lone surrogates become U+FFFD).
 std::string XdndUtf8FromText(std::u16string_view text);
+// UTF-16 as the bytes of a clipboard text block: little-endian units and a terminating zero unit.
+std::vector<uint8_t> XdndBlockOfText(std::u16string_view text);
 
 // The local files of a URI list (lines ended by CR LF or LF, comments starting with '#'), one name
 // per line joined by line feeds: "file:" URIs of this host (no host, or "localhost") only, their

@@ -61,6 +61,10 @@ size_t XdndLargestRequestBytes(Display* display);
 // run. The pieces follow as the requestor takes them, through XdndSourceTranslate.
 bool XdndStartPieceTransfer(Display* display, const XSelectionRequestEvent& request, Atom property,
                             std::string bytes);
+// Answers `request` with `bytes` in `property`: in one property change when they fit, otherwise in
+// pieces; false when neither could start (the reply then names no property).
+bool XdndPutRequestedBytes(Display* display, const XSelectionRequestEvent& request, Atom property,
+                           std::string bytes);
 
 // A time stamp of the server's clock (from a property change on the hidden window).
 Time XdndServerTime(Display* display);
