@@ -19,3 +19,22 @@ function(zt_add_library name)
         target_link_libraries(${name} INTERFACE ${ARG_LIBS})
     endif()
 endfunction()
+
+# zt_add_host_library(NAME DIRS dir... [LIBS lib...])
+# One of the engine's own shared libraries over a desktop toolkit (GTK, GStreamer, WebKitGTK), which
+# the host layer loads at first use (ZtWin32LoadHostLibrary) from ZT_HOST_LIBRARY_DIR or from beside
+# the executable, so the engine itself never links the toolkit.
+function(zt_add_host_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    set(sources)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+        list(APPEND sources ${found})
+    endforeach()
+    add_library(${name} MODULE ${sources})
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ZT_HOST_LIBRARY_DIR}
+        CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_property(GLOBAL APPEND PROPERTY ZT_HOST_LIBRARIES ${name})
+endfunction()

@@ -30,4 +30,10 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 // Unloads the library and invalidates the handle; ERROR_INVALID_HANDLE when it names none.
 BOOL WINAPI FreeLibrary(HMODULE module);
 
+// Loads one of the engine's own libraries over a desktop toolkit by its file name (no folder): the
+// copy beside the running executable, else the one in the build's library folder. Returns the
+// loader's handle (for dlsym), never unloaded; null when neither is there or it cannot be loaded (its
+// toolkit missing), and the caller then answers as it does without that facility.
+void* ZtWin32LoadHostLibrary(const char* file_name);
+
 } // extern "C"

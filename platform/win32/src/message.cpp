@@ -11,6 +11,7 @@
 
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_time.h"
+#include "platform/win32/src/event_loop_private.h"
 #include "platform/win32/src/sync_wait.h"
 #include "platform/win32/src/window_private.h"
 
@@ -365,7 +366,8 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD mas
     const int64_t deadline = milliseconds == INFINITE ? INT64_MAX : NowMilliseconds() + milliseconds;
     for (;;) {
         DeliverSentMessages();
-        int descriptors[2];
+        // The queue's wake descriptor and the display come first, then what the loop sources watch.
+        pollfd descriptors[2 + sizeof(LoopSourcePoll::descriptors) / sizeof(pollfd)];
         size_t descriptor_count = 0;
         int64_t next_timer;
         {
@@ -376,17 +378,42 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD mas
                 return WAIT_FAILED;
             }
             if (Available(*queue, mask, next_timer)) return WAIT_OBJECT_0 + count;
-            descriptors[descriptor_count++] = queue->wake;
+            descriptors[descriptor_count++] = pollfd{queue->wake, POLLIN, 0};
             int display = X11PumpEvents();
-            if (display >= 0) descriptors[descriptor_count++] = display;
+            if (display >= 0) descriptors[descriptor_count++] = pollfd{display, POLLIN, 0};
         }
+        const size_t own_count = descriptor_count;
         // Objects first: a signalled object is reported even when the limit has passed.
         const int64_t now = NowMilliseconds();
         const int64_t until = std::min(deadline, next_timer);
         DWORD wait = until == INT64_MAX ? INFINITE : DWORD(std::clamp<int64_t>(until - now, 0, INFINITE - 1));
-        DWORD result = WaitForObjects(count, handles, descriptor_count, descriptors, wait);
+        LoopSourcePoll sources;
+        int source_limit = -1;
+        if (LoopSourcesPrepare(sources, source_limit) > 0 || source_limit >= 0) {
+            std::copy(sources.descriptors, sources.descriptors + sources.descriptor_count,
+                      descriptors + descriptor_count);
+            descriptor_count += size_t(sources.descriptor_count);
+            if (source_limit >= 0 && (wait == INFINITE || DWORD(source_limit) < wait)) wait = DWORD(source_limit);
+        }
+        DWORD result = WaitForObjectsOrPoll(count, handles, descriptor_count, descriptors, wait);
+        // Every source that prepared is dispatched, whatever ended the wait: GLib holds its context
+        // from one to the other.
+        bool woke = false;
+        if (sources.source_count > 0) {
+            std::copy(descriptors + own_count, descriptors + descriptor_count, sources.descriptors);
+            if (result != WAIT_OBJECT_0 + count)
+                for (int i = 0; i < sources.descriptor_count; ++i)
+                    sources.descriptors[i].revents = 0;
+            woke = LoopSourcesDispatch(sources);
+        }
         if (result == WAIT_FAILED) return result;
         if (result < WAIT_OBJECT_0 + count) return result;
+        if (woke) return WAIT_OBJECT_0 + count;
+        for (size_t i = 0; i < own_count; ++i)
+            if ((descriptors[i].revents & POLLNVAL) != 0) {
+                SetLastError(ERROR_INVALID_HANDLE);
+                return WAIT_FAILED;
+            }
         if (result == WAIT_TIMEOUT && NowMilliseconds() >= deadline) {
             // A timer due at the same moment still counts as a message.
             Lock lock(Windows().lock);

@@ -22,6 +22,7 @@
 
 #include "handle.h"
 #include "sync_wait.h"
+#include "event_loop_private.h"
 
 namespace zt_win32 {
 namespace {
@@ -75,7 +76,7 @@ private:
 };
 
 constexpr size_t kMaxWaitObjects = 64;
-constexpr size_t kMaxWaitDescriptors = 8;
+constexpr size_t kMaxWaitDescriptors = 8 + LoopSourcePoll::kMaxSources * ZT_LOOP_SOURCE_MAX_DESCRIPTORS;
 
 int64_t MonotonicMilliseconds()
 {
@@ -89,6 +90,25 @@ int64_t MonotonicMilliseconds()
 DWORD WaitForObjects(size_t count, const HANDLE* objects, size_t descriptor_count, const int* descriptors,
                      DWORD milliseconds)
 {
+    if (descriptor_count > kMaxWaitDescriptors) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    pollfd polled[kMaxWaitDescriptors];
+    for (size_t i = 0; i < descriptor_count; ++i)
+        polled[i] = pollfd{descriptors[i], POLLIN, 0};
+    const DWORD result = WaitForObjectsOrPoll(count, objects, descriptor_count, polled, milliseconds);
+    for (size_t i = 0; result == WAIT_OBJECT_0 + count && i < descriptor_count; ++i)
+        if ((polled[i].revents & POLLNVAL) != 0) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+    return result;
+}
+
+DWORD WaitForObjectsOrPoll(size_t count, const HANDLE* objects, size_t descriptor_count, pollfd* descriptors,
+                           DWORD milliseconds)
+{
     if (count > kMaxWaitObjects || descriptor_count > kMaxWaitDescriptors || count + descriptor_count == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
@@ -100,8 +120,10 @@ DWORD WaitForObjects(size_t count, const HANDLE* objects, size_t descriptor_coun
         if (waitables[i] == nullptr) return WAIT_FAILED;
         entries[i] = pollfd{waitables[i]->WaitDescriptor(), POLLIN, 0};
     }
-    for (size_t i = 0; i < descriptor_count; ++i)
-        entries[count + i] = pollfd{descriptors[i], POLLIN, 0};
+    for (size_t i = 0; i < descriptor_count; ++i) {
+        descriptors[i].revents = 0;
+        entries[count + i] = pollfd{descriptors[i].fd, descriptors[i].events, 0};
+    }
     const size_t entry_count = count + descriptor_count;
 
     const int64_t deadline = milliseconds == INFINITE ? 0 : MonotonicMilliseconds() + milliseconds;
@@ -120,7 +142,7 @@ DWORD WaitForObjects(size_t count, const HANDLE* objects, size_t descriptor_coun
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
-        for (size_t i = 0; i < entry_count; ++i)
+        for (size_t i = 0; i < count; ++i)
             if ((entries[i].revents & POLLNVAL) != 0) {
                 SetLastError(ERROR_INVALID_HANDLE);
                 return WAIT_FAILED;
@@ -128,8 +150,12 @@ DWORD WaitForObjects(size_t count, const HANDLE* objects, size_t descriptor_coun
         // An object signalled in the same poll as a descriptor still wins: objects come first.
         for (size_t i = 0; i < count; ++i)
             if (entries[i].revents != 0 && waitables[i]->TryAcquire()) return WAIT_OBJECT_0 + DWORD(i);
-        for (size_t i = count; i < entry_count; ++i)
-            if (entries[i].revents != 0) return WAIT_OBJECT_0 + DWORD(count);
+        bool fired = false;
+        for (size_t i = count; i < entry_count; ++i) {
+            descriptors[i - count].revents = entries[i].revents;
+            if (entries[i].revents != 0) fired = true;
+        }
+        if (fired) return WAIT_OBJECT_0 + DWORD(count);
         if (ready == 0 && timeout == 0) return WAIT_TIMEOUT;
     }
 }

@@ -4,6 +4,8 @@
 // other descriptors (the message wait listens to the display connection) use WaitForObjects.
 #pragma once
 
+#include <poll.h>
+
 #include <cstddef>
 
 #include "handle.h"
@@ -28,5 +30,11 @@ public:
 // tested in order, so the lowest signalled index wins. The objects must stay open during the wait.
 DWORD WaitForObjects(size_t count, const HANDLE* objects, size_t descriptor_count, const int* descriptors,
                      DWORD milliseconds);
+
+// The same wait over descriptors with their own poll events (at most 8 plus what the loop sources
+// may add): their revents are filled in when the wait ends on them (WAIT_OBJECT_0 + count), and a
+// descriptor that is not open (POLLNVAL) ends the wait like one that fired.
+DWORD WaitForObjectsOrPoll(size_t count, const HANDLE* objects, size_t descriptor_count, pollfd* descriptors,
+                           DWORD milliseconds);
 
 } // namespace zt_win32
