@@ -4,12 +4,17 @@
 
 #include "browser/cef_library.h"
 
+#include <dlfcn.h>
+
+#include <cstring>
+
 #include "engine/core/util.h"
+#include "platform/win32/include/zt_win32_module.h"
 
 namespace {
 
 // The entry points, in the order they are resolved.
-const char* const kEntryNames[] = {
+constexpr const char* kEntryNames[] = {
     "cef_add_cross_origin_whitelist_entry",
     "cef_add_web_plugin_directory",
     "cef_add_web_plugin_path",
@@ -175,6 +180,46 @@ static_assert(kEntryCount == 157, "the framework interface binds 157 entry point
 void* s_library = nullptr;
 void* s_entries[kEntryCount] = {};
 
+constexpr bool SameName(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// The table position of an entry point, found when the program is compiled.
+constexpr uint32_t EntryIndex(const char* name)
+{
+    for (uint32_t i = 0; i < kEntryCount; ++i)
+        if (SameName(kEntryNames[i], name)) return i;
+    return kEntryCount;
+}
+
+template <uint32_t kIndex, typename Entry> Entry Bound()
+{
+    static_assert(kIndex < kEntryCount, "not an entry point of the framework interface");
+    return reinterpret_cast<Entry>(s_entries[kIndex]);
+}
+
+#define ZT_CEF_ENTRY(name, type) Bound<EntryIndex(#name), type>()
+
+bool ResolveAll(void* library, void* (*resolve)(void*, const char*))
+{
+    for (uint32_t i = 0; i < kEntryCount; ++i) {
+        void* entry = resolve(library, kEntryNames[i]);
+        if (entry == nullptr) return false;
+        s_entries[i] = entry;
+    }
+    return true;
+}
+
+void* HostResolve(void* library, const char* name)
+{
+    return ZtUtilResolveSymbol(library, name);
+}
+
 } // namespace
 
 bool ZtCefLibraryLoad(const char* path)
@@ -182,13 +227,9 @@ bool ZtCefLibraryLoad(const char* path)
     s_library = nullptr;
     void* library = ZtUtilLoadLibrary(path);
     if (library == nullptr) return false;
-    for (uint32_t i = 0; i < kEntryCount; ++i) {
-        void* entry = ZtUtilResolveSymbol(library, kEntryNames[i]);
-        if (entry == nullptr) {
-            ZtUtilUnloadLibrary(library);
-            return false;
-        }
-        s_entries[i] = entry;
+    if (!ResolveAll(library, HostResolve)) {
+        ZtUtilUnloadLibrary(library);
+        return false;
     }
     // The library stays loaded until the process ends; a later load only adds a reference.
     s_library = library;
@@ -197,7 +238,14 @@ bool ZtCefLibraryLoad(const char* path)
 
 bool ZtCefLibraryLoadDefault()
 {
-    return ZtCefLibraryLoad(kZtCefLibraryName);
+    // The engine's own framework library is one of its toolkit libraries; loaded once, it stays.
+    s_library = nullptr;
+    void* library = ZtWin32LoadHostLibrary(kZtCefLibraryName);
+    if (library != nullptr && ResolveAll(library, dlsym)) {
+        s_library = library;
+        return true;
+    }
+    return ZtCefLibraryLoad(kZtCefFrameworkLibraryName);
 }
 
 void* ZtCefLibraryGetEntry(const char* name)
@@ -208,3 +256,142 @@ void* ZtCefLibraryGetEntry(const char* name)
     }
     return nullptr;
 }
+
+namespace ZtCef {
+
+int cef_execute_process(const ZtFwMainArgs* args, void* application, void* sandbox_info)
+{
+    auto entry = ZT_CEF_ENTRY(cef_execute_process, ZtFwExecuteProcessEntry);
+    return entry != nullptr ? entry(args, application, sandbox_info) : 0;
+}
+
+int cef_initialize(const ZtFwMainArgs* args, const ZtFwSettings* settings, void* application,
+                   void* sandbox_info)
+{
+    auto entry = ZT_CEF_ENTRY(cef_initialize, ZtFwInitializeEntry);
+    return entry != nullptr ? entry(args, settings, application, sandbox_info) : 0;
+}
+
+void cef_shutdown()
+{
+    auto entry = ZT_CEF_ENTRY(cef_shutdown, ZtFwShutdownEntry);
+    if (entry != nullptr) entry();
+}
+
+int cef_browser_host_create_browser(const ZtFwWindowInfo* window_info, ZtFwClient* client,
+                                    const ZtFwString* url, const ZtFwBrowserSettings* settings,
+                                    void* request_context)
+{
+    auto entry = ZT_CEF_ENTRY(cef_browser_host_create_browser, ZtFwCreateBrowserEntry);
+    return entry != nullptr ? entry(window_info, client, url, settings, request_context) : 0;
+}
+
+const char* cef_api_hash(int which)
+{
+    auto entry = ZT_CEF_ENTRY(cef_api_hash, ZtFwApiHashEntry);
+    return entry != nullptr ? entry(which) : nullptr;
+}
+
+ZtFwProcessMessage* cef_process_message_create(const ZtFwString* name)
+{
+    auto entry = ZT_CEF_ENTRY(cef_process_message_create, ZtFwProcessMessageCreateEntry);
+    return entry != nullptr ? entry(name) : nullptr;
+}
+
+ZtFwListValue* cef_list_value_create()
+{
+    auto entry = ZT_CEF_ENTRY(cef_list_value_create, ZtFwListValueCreateEntry);
+    return entry != nullptr ? entry() : nullptr;
+}
+
+int cef_parse_url(const ZtFwString* url, ZtFwUrlParts* parts)
+{
+    auto entry = ZT_CEF_ENTRY(cef_parse_url, ZtFwParseUrlEntry);
+    return entry != nullptr ? entry(url, parts) : 0;
+}
+
+int cef_string_utf8_to_utf16(const char* src, size_t src_length, ZtFwString* output)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_utf8_to_utf16, ZtFwUtf8ToUtf16Entry);
+    return entry != nullptr ? entry(src, src_length, output) : 0;
+}
+
+int cef_string_utf16_to_utf8(const char16_t* src, size_t src_length, ZtFwStringUtf8* output)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_utf16_to_utf8, ZtFwUtf16ToUtf8Entry);
+    return entry != nullptr ? entry(src, src_length, output) : 0;
+}
+
+void cef_string_utf16_clear(ZtFwString* string)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_utf16_clear, ZtFwUtf16ClearEntry);
+    if (entry != nullptr) entry(string);
+}
+
+void cef_string_utf8_clear(ZtFwStringUtf8* string)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_utf8_clear, ZtFwUtf8ClearEntry);
+    if (entry != nullptr) entry(string);
+}
+
+int cef_string_utf16_set(const char16_t* src, size_t src_length, ZtFwString* output, int copy)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_utf16_set, ZtFwUtf16SetEntry);
+    return entry != nullptr ? entry(src, src_length, output, copy) : 0;
+}
+
+int cef_string_utf16_cmp(const ZtFwString* a, const ZtFwString* b)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_utf16_cmp, ZtFwUtf16CompareEntry);
+    return entry != nullptr ? entry(a, b) : 0;
+}
+
+void cef_string_userfree_utf16_free(ZtFwStringUserFree string)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_userfree_utf16_free, ZtFwUserFreeUtf16FreeEntry);
+    if (entry != nullptr) entry(string);
+}
+
+ZtFwStringMultimap cef_string_multimap_alloc()
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_multimap_alloc, ZtFwMultimapAllocEntry);
+    return entry != nullptr ? entry() : nullptr;
+}
+
+size_t cef_string_multimap_size(ZtFwStringMultimap map)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_multimap_size, ZtFwMultimapSizeEntry);
+    return entry != nullptr ? entry(map) : 0;
+}
+
+int cef_string_multimap_key(ZtFwStringMultimap map, size_t index, ZtFwString* key)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_multimap_key, ZtFwMultimapKeyEntry);
+    return entry != nullptr ? entry(map, index, key) : 0;
+}
+
+int cef_string_multimap_value(ZtFwStringMultimap map, size_t index, ZtFwString* value)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_multimap_value, ZtFwMultimapValueEntry);
+    return entry != nullptr ? entry(map, index, value) : 0;
+}
+
+int cef_string_multimap_append(ZtFwStringMultimap map, const ZtFwString* key, const ZtFwString* value)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_multimap_append, ZtFwMultimapAppendEntry);
+    return entry != nullptr ? entry(map, key, value) : 0;
+}
+
+void cef_string_multimap_clear(ZtFwStringMultimap map)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_multimap_clear, ZtFwMultimapClearEntry);
+    if (entry != nullptr) entry(map);
+}
+
+void cef_string_multimap_free(ZtFwStringMultimap map)
+{
+    auto entry = ZT_CEF_ENTRY(cef_string_multimap_free, ZtFwMultimapFreeEntry);
+    if (entry != nullptr) entry(map);
+}
+
+} // namespace ZtCef

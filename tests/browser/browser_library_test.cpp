@@ -347,12 +347,18 @@ TEST(FrameworkLibrary, ALibraryLackingAnEntryPointIsRefused)
     EXPECT_EQ(ZtCefLibraryGetEntry("cef_not_an_entry"), nullptr);
 }
 
-// Without the framework on this machine no browser factory can be made.
-TEST(FrameworkLibrary, TheFrameworkFactoryIsRefusedWithoutItsServices)
+// The framework cannot start without a display, so no factory is made, and a later lookup tries
+// again.
+TEST(FrameworkLibrary, TheFrameworkFactoryIsRefusedWhenTheFrameworkCannotStart)
 {
+    const char* display = getenv("DISPLAY");
+    std::string saved = display != nullptr ? display : "";
+    unsetenv("DISPLAY");
     ZtBrowserFactoryRef factory = nullptr;
     EXPECT_FALSE(ZtBrowserFactoryGet(nullptr, factory));
     EXPECT_FALSE(ZtBrowserFactoryGet("CEF", factory));
+    EXPECT_EQ(factory, nullptr);
+    if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
 }
 
 } // namespace
