@@ -394,6 +394,9 @@ public:
                                     gdk_screen_get_root_window(gtk_widget_get_screen(m_window)), 0, 0);
         }
         webkit_web_view_stop_loading(m_view);
+        // The windows it opened have nobody to close them after it.
+        for (Browser* popup : m_popups)
+            popup->Close();
         // The client hears of it after this turn, as it would of any close.
         AddRef();
         g_idle_add(FinishClose, this);
@@ -512,6 +515,9 @@ private:
             browser->m_window = nullptr;
         }
         browser->m_client->OnBeforeClose(browser);
+        for (Browser* popup : browser->m_popups)
+            popup->Release();
+        browser->m_popups.clear();
         for (auto it = s_browsers.begin(); it != s_browsers.end(); ++it) {
             if (*it == browser) {
                 s_browsers.erase(it);
@@ -655,6 +661,8 @@ private:
         if (browser->m_client->OnBeforePopup(browser, frame.Get(), &target_string)) return nullptr;
         // The pop-up shares the opener's client, as the framework's pop-ups do.
         Browser* popup = new Browser(browser->m_client, view); // the list of open browsers keeps it
+        popup->AddRef();
+        browser->m_popups.push_back(popup);
         popup->MakeWindow(nullptr);
         popup->Created();
         return GTK_WIDGET(popup->m_view);
@@ -747,6 +755,7 @@ private:
     bool m_started = false;
     std::string m_defaultUserAgent;
     std::vector<std::string> m_handlers;
+    std::vector<Browser*> m_popups; // one reference each
 };
 
 Frame::Frame(Browser* browser) : m_browser(browser)
