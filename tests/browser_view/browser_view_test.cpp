@@ -422,15 +422,20 @@ TEST_F(BrowserView, NewWindowsFollowTheirPermission)
                              "\" style=\"display:block;width:200px;height:150px;background:#00ff00\"></a>"
                              "</body></html>";
     ShowHtml(page.c_str());
+    ASSERT_TRUE(ExpectPixel(60, 60, "00FF00"));
+    // Refused: neither the link nor a script opens a window.
+    ASSERT_TRUE(Drive({"click", kTitle, "60", "60"}));
     EXPECT_EQ(Evaluate("String(window.open('about:blank') === null)"), "true");
+
     ASSERT_TRUE(ZtBrowserSetBoolProperty(m_browser, kZtBrowserPropertyAllowNewWindows, true));
     bool allowed = false;
     ASSERT_TRUE(ZtBrowserGetBoolProperty(m_browser, kZtBrowserPropertyAllowNewWindows, allowed));
     EXPECT_TRUE(allowed);
-    ASSERT_TRUE(ExpectPixel(60, 60, "00FF00"));
     ASSERT_TRUE(Drive({"click", kTitle, "60", "60"}));
-    // The pop-up loads the link's page from the server.
-    EXPECT_TRUE(PumpUntil([&] { return server.Requests("/pop") > 0; }));
+    // The pop-up loads the link's page from the server, once: the refused click asked for nothing.
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/pop") > 0; }));
+    EXPECT_EQ(Evaluate("String(window.open('about:blank') === null)"), "false");
+    EXPECT_EQ(server.Requests("/pop"), 1);
 }
 
 } // namespace

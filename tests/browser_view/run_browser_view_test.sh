@@ -23,10 +23,8 @@ for n in $(seq 401 600); do
     fi
 done
 [[ -n "$xvfb_pid" ]] || { echo "no free X display number" >&2; exit 1; }
-# The web engine's processes under a root user without user namespaces cannot sandbox themselves,
-# and a virtual X server has no GPU.
-export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 WEBKIT_DISABLE_COMPOSITING_MODE=1 WEBKIT_DISABLE_DMABUF_RENDERER=1
-export LIBGL_ALWAYS_SOFTWARE=1 GDK_BACKEND=x11 NO_AT_BRIDGE=1
+# No accessibility bus runs beside a private X server.
+export NO_AT_BRIDGE=1
 export ZT_XDRIVER="$driver"
 "$program"
 exit $?
