@@ -163,6 +163,7 @@ public:
     void OnLoadError(ZtFwBrowser* browser, ZtFwFrame* frame, int32_t error_code, const ZtFwString* error_text,
                      const ZtFwString* failed_url) override;
     void OnBeforeContextMenu(ZtFwBrowser* browser, ZtFwFrame* frame, ZtFwContextMenuModel* model) override;
+    bool OnDragEnter(ZtFwBrowser*) override { return true; }
     bool OnProcessMessageReceived(ZtFwBrowser* browser, int32_t source_process,
                                   ZtFwProcessMessage* message) override;
 

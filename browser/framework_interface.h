@@ -223,6 +223,8 @@ public:
     virtual void OnLoadError(ZtFwBrowser* browser, ZtFwFrame* frame, int32_t error_code,
                              const ZtFwString* error_text, const ZtFwString* failed_url) = 0;
     virtual void OnBeforeContextMenu(ZtFwBrowser* browser, ZtFwFrame* frame, ZtFwContextMenuModel* model) = 0;
+    // True refuses a drag that enters the browser.
+    virtual bool OnDragEnter(ZtFwBrowser* browser) = 0;
     virtual bool OnProcessMessageReceived(ZtFwBrowser* browser, int32_t source_process,
                                           ZtFwProcessMessage* message) = 0;
 };

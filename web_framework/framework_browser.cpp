@@ -299,6 +299,8 @@ public:
         g_signal_connect(m_view, "close", G_CALLBACK(OnCloseRequest), this);
         g_signal_connect(m_view, "context-menu", G_CALLBACK(OnContextMenu), this);
         g_signal_connect(m_view, "authenticate", G_CALLBACK(OnAuthenticate), this);
+        g_signal_connect(m_view, "drag-motion", G_CALLBACK(OnDragMotion), this);
+        g_signal_connect(m_view, "drag-drop", G_CALLBACK(OnDragDrop), this);
         g_signal_connect(m_manager, "script-message-received", G_CALLBACK(OnScriptMessage), this);
         s_browsers.push_back(this);
     }
@@ -705,6 +707,23 @@ private:
         browser->m_client->OnBeforeContextMenu(browser, frame.Get(), model.Get());
         // An emptied menu is not shown.
         return webkit_context_menu_get_n_items(menu) == 0;
+    }
+
+    // A drag the client refuses is told no drop can happen here, and a drop is not taken.
+    static gboolean OnDragMotion(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer data)
+    {
+        Browser* browser = static_cast<Browser*>(data);
+        if (!browser->m_client->OnDragEnter(browser)) return FALSE;
+        gdk_drag_status(context, GdkDragAction(0), time);
+        return TRUE;
+    }
+
+    static gboolean OnDragDrop(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer data)
+    {
+        Browser* browser = static_cast<Browser*>(data);
+        if (!browser->m_client->OnDragEnter(browser)) return FALSE;
+        gtk_drag_finish(context, FALSE, FALSE, time);
+        return TRUE;
     }
 
     static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data)
