@@ -488,7 +488,8 @@ private:
             if (!webkit_user_content_manager_register_script_message_handler(m_manager, name.c_str()))
                 continue;
             m_handlers.push_back(name);
-            names += (names.empty() ? "" : ",") + ScriptString(name);
+            if (!names.empty()) names += ',';
+            names += ScriptString(name);
         }
         // Each name becomes a function of the page's window that hands its arguments to the host.
         std::string script =

@@ -120,7 +120,9 @@ std::string Describe(ZtBrowserListRef list)
         } else if (type == kZtBrowserValueTypeList) {
             ZtBrowserListRef inner = nullptr;
             ZtBrowserListGetList(list, i, inner);
-            text += "[" + Describe(inner) + "]";
+            text += '[';
+            text += Describe(inner);
+            text += ']';
         } else if (type == kZtBrowserValueTypeDictionary) {
             ZtBrowserDictionaryRef inner = nullptr;
             ZtBrowserListGetDictionary(list, i, inner);
@@ -341,6 +343,33 @@ TEST_F(BrowserView, AFilePageLoadsWithItsEventsInOrderAndShowsInsideTheRectOnly)
     EXPECT_TRUE(ExpectPixel(110, 60, "808080"));
     ShowWindow(view, SW_SHOWNOACTIVATE);
     EXPECT_TRUE(ExpectPixel(110, 60, "0000FF"));
+}
+
+// The engine puts a native view into a container window that shows only the part inside the
+// groups around it.
+TEST_F(BrowserView, TheViewShowsOnlyInsideTheWindowsAroundIt)
+{
+    ShowHtml(kFramePage);
+    HWND container = CreateWindowExW(0, u"ZtBrowserViewTest", u"", WS_CHILD | WS_VISIBLE, 50, 50, 100, 60,
+                                     g_window, nullptr, nullptr, nullptr);
+    ASSERT_NE(container, nullptr);
+    HWND view = static_cast<HWND>(ZtBrowserGetNativeLayer(m_browser));
+    SetParent(view, container);
+    // The view at (40,40)-(240,190) of the window, the container at (50,50)-(150,110).
+    MoveWindow(view, -10, -10, 200, 150, TRUE);
+    struct Probe
+    {
+        int x, y;
+        const char* colour;
+    };
+    for (const Probe& probe : {Probe{60, 60, "0000FF"}, Probe{120, 100, "FF0000"}, Probe{45, 45, "808080"},
+                               Probe{200, 150, "808080"}, Probe{160, 100, "808080"}})
+        EXPECT_TRUE(ExpectPixel(probe.x, probe.y, probe.colour)) << probe.x << "," << probe.y;
+    // Hiding the container hides the view in it.
+    ShowWindow(container, SW_HIDE);
+    EXPECT_TRUE(ExpectPixel(120, 100, "808080"));
+    SetParent(view, g_window);
+    DestroyWindow(container);
 }
 
 TEST_F(BrowserView, AServedPageLoadsAndAnUnreachableOneFails)
