@@ -173,8 +173,6 @@ void StoreValue(JSCValue* value, ZtFwListValue* list, size_t index, ZtFwDictiona
     }
 }
 
-class Browser;
-
 class Frame final : public ZtFwCounted<ZtFwFrame>
 {
 public:
@@ -798,11 +796,6 @@ void Frame::LoadString(const ZtFwString* text, const ZtFwString* url)
     if (!m_browser->IsClosed())
         webkit_web_view_load_html(m_browser->View(), ZtFwUtf8(text).c_str(), ZtFwUtf8(url).c_str());
 }
-
-struct SourceRead
-{
-    ZtFwStringVisitor* visitor;
-};
 
 void Frame::GetSource(ZtFwStringVisitor* visitor)
 {

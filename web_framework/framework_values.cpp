@@ -31,10 +31,6 @@ bool Assign16(const char16_t* text, size_t length, ZtFwString* output)
     return true;
 }
 
-class Value;
-class List;
-class Dictionary;
-
 // One stored value; lists and dictionaries are held by reference.
 struct Slot
 {
