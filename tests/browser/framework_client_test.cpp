@@ -91,6 +91,16 @@ private:
     }
 };
 
+class AuthCallback final : public Counted<ZtFwAuthCallback>
+{
+public:
+    void Continue(const ZtFwString* user, const ZtFwString* password) override
+    {
+        g_log.push_back("continue " + Utf8(user) + ":" + Utf8(password));
+    }
+    void Cancel() override { g_log.push_back("cancel"); }
+};
+
 class Menu final : public Counted<ZtFwContextMenuModel>
 {
 public:
@@ -111,11 +121,15 @@ public:
     bool PlatformGetRect(ZtBrowserRect&) override { return false; }
     bool PlatformSetRect(const ZtBrowserRect&) override { return false; }
     bool PlatformGetNativeLayer(void*&) override { return false; }
-    bool PlatformGetAuthCredentials(bool, const ZtFwString*, const ZtFwString*, uint32_t, ZtCefString&,
-                                    ZtCefString&) override
+    bool PlatformGetAuthCredentials(bool, const ZtFwString* url, const ZtFwString* realm, uint32_t scheme,
+                                    ZtCefString& r_user, ZtCefString& r_password) override
     {
-        return false;
+        g_log.push_back("asked " + Utf8(url) + " " + Utf8(realm) + " " + std::to_string(scheme));
+        r_user.Set(user.c_str());
+        r_password.Set(password.c_str());
+        return true;
     }
+    std::string user, password;
     void OnNavigateBegin(bool in_frame, const char* url) override { Log("navigate begin", in_frame, url); }
     void OnNavigateComplete(bool in_frame, const char* url) override
     {
@@ -312,6 +326,40 @@ TEST_F(FrameworkClient, RequestsPopUpsAndMenusFollowTheBrowser)
     // Without an owner every load is cancelled.
     m_client->ClearOwner();
     EXPECT_TRUE(m_client->OnBeforeBrowse(nullptr, nullptr, nullptr, false));
+}
+
+TEST_F(FrameworkClient, CredentialsComeFromThePlatformForKnownSchemesOnly)
+{
+    Request* request = new Request;
+    m_client->OnBeforeResourceLoad(nullptr, nullptr, request); // the address the credentials are for
+    request->Release();
+    struct Case
+    {
+        const char* scheme;
+        const char* user;
+        const char* password;
+        bool answered;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"digest", "ann", "secret", true, {"asked http://example.test/ Staff 1", "continue ann:secret"}},
+        {"basic", "ann", "", false, {"asked http://example.test/ Staff 0"}},
+        {"Basic", "ann", "secret", false, {}}, // the scheme table compares exactly
+        {"kerberos", "ann", "secret", false, {}},
+    };
+    for (const Case& c : cases) {
+        g_log.clear();
+        m_browser->user = c.user;
+        m_browser->password = c.password;
+        AuthCallback* callback = new AuthCallback;
+        ZtCefString scheme(c.scheme), realm("Staff"), host("example.test");
+        EXPECT_EQ(m_client->GetAuthCredentials(nullptr, nullptr, false, host.Get(), 80, realm.Get(),
+                                               scheme.Get(), callback),
+                  c.answered)
+            << c.scheme;
+        EXPECT_EQ(g_log, c.log) << c.scheme;
+        callback->Release();
+    }
 }
 
 TEST_F(FrameworkClient, HandlerNamesKeepEmptyParts)
