@@ -265,7 +265,7 @@ struct ZtFwWindowInfo
 
 struct ZtFwUrlParts
 {
-    ZtFwString spec;
+    ZtFwString address;
     ZtFwString scheme;
     ZtFwString host;
     ZtFwString port;

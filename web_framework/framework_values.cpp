@@ -553,7 +553,7 @@ ZT_FW_ENTRY int cef_parse_url(const ZtFwString* url, ZtFwUrlParts* parts)
         std::u16string converted = ZtFwUtf16(value);
         Assign16(converted.data(), converted.size(), &field);
     };
-    set(parts->spec, text.c_str());
+    set(parts->address, text.c_str());
     set(parts->scheme, g_uri_get_scheme(uri));
     set(parts->host, g_uri_get_host(uri));
     gint port = g_uri_get_port(uri);
