@@ -132,8 +132,9 @@ struct Glib
 
 TEST(LoopSourceTest, GlibSourcesRunInsideTheMessageWait)
 {
-    if (dlopen("libglib-2.0.so.0", RTLD_NOLOAD | RTLD_LAZY) == nullptr)
+    if (dlopen("libglib-2.0.so.0", RTLD_NOLOAD | RTLD_LAZY) == nullptr) {
         EXPECT_FALSE(ZtLoopSourceJoinGlibMainContext());
+    }
     Glib glib;
     glib.library = dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(glib.library, nullptr) << "GLib is one of the test's packages";
