@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/include/zt_win32_input.h"
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/include/zt_win32_window_messages.h"
 #include "platform/win32/include/zt_win32_window_shape.h"
@@ -20,6 +21,7 @@
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
 #include "platform/win32/src/x11_clipboard.h"
+#include "platform/win32/src/x11_input_method.h"
 #include "platform/win32/src/xdnd_private.h"
 #include "platform/win32/src/xdnd_transfer.h"
 
@@ -226,10 +228,31 @@ void TranslateKey(WindowRecord& record, XKeyEvent& event)
     WindowState& state = Windows();
     const bool press = event.type == KeyPress;
     KeySym symbol = 0;
-    std::u16string text = press ? TextOfKey(event, symbol) : std::u16string();
+    std::u16string text;
+    if (press && !X11InputMethodLookup(reinterpret_cast<XEvent&>(event), text, symbol))
+        text = TextOfKey(event, symbol);
     bool extended;
     UINT key = VirtualKeyOf(XLookupKeysym(&event, 0), extended);
     if (key == VK_PAUSE && (event.state & ControlMask) != 0) key = VK_CANCEL;
+    HWND target = record.handle;
+    if (state.focus != nullptr) {
+        HWND top = state.focus;
+        for (WindowRecord* focus = FindWindow(top); focus != nullptr && focus->parent != nullptr;
+             focus = FindWindow(focus->parent))
+            top = focus->parent;
+        if (top == record.handle) target = state.focus;
+    }
+    if (key == 0 && press && !text.empty()) {
+        // Text of the input method's own, with no key of its own (a composed character, a
+        // committed composition): what the method was showing gives way to it, and other text
+        // comes as Windows gives typed Unicode, a packet key whose characters follow.
+        if (X11InputMethodComposing(record.x_window)) {
+            X11ComposeInFocus(record.x_window, nullptr, 0, &text, false, false);
+            return;
+        }
+        Queue(target, WM_KEYDOWN, VK_PACKET, 1, std::move(text));
+        return;
+    }
     if (key == 0) return;
     const bool was_down = (state.async_keys[key] & 0x80) != 0;
     state.async_keys[key] = press ? 0x80 : 0;
@@ -242,14 +265,6 @@ void TranslateKey(WindowRecord& record, XKeyEvent& event)
     if (!press) lparam |= LPARAM(1) << 31;
     UINT message = press ? WM_KEYDOWN : WM_KEYUP;
     if (alt && !control) message = press ? WM_SYSKEYDOWN : WM_SYSKEYUP;
-    HWND target = record.handle;
-    if (state.focus != nullptr) {
-        HWND top = state.focus;
-        for (WindowRecord* focus = FindWindow(top); focus != nullptr && focus->parent != nullptr;
-             focus = FindWindow(focus->parent))
-            top = focus->parent;
-        if (top == record.handle) target = state.focus;
-    }
     Queue(target, message, key, lparam, std::move(text));
 }
 
@@ -365,6 +380,11 @@ void TranslateScreenChange(Display* display, XConfigureEvent& event)
 
 void Translate(Display* display, XEvent& event)
 {
+    // A new keyboard map (another layout chosen) is read before the next key is.
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
     if (X11ClipboardTranslate(display, event)) return;
     if (XdndTranslate(display, event)) return;
     if (event.xany.window == DefaultRootWindow(display)) {
@@ -396,8 +416,10 @@ void Translate(Display* display, XEvent& event)
     }
     case FocusIn:
     case FocusOut:
-        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed)
+        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
+            X11InputMethodFocus(record->x_window, event.type == FocusIn);
             TranslateFocus(*record, event.type == FocusIn);
+        }
         break;
     case Expose: {
         RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
@@ -437,6 +459,9 @@ void X11CreateWindow(WindowRecord& record)
                       unsigned(std::max<LONG>(rect.bottom - rect.top, 1)), 0, CopyFromParent, InputOutput,
                       CopyFromParent, CWEventMask | CWOverrideRedirect | CWBackPixmap, &attributes);
     if (record.x_window == 0) return;
+    long event_mask = attributes.event_mask;
+    X11InputMethodAttach(display, record.x_window, event_mask);
+    if (event_mask != attributes.event_mask) XSelectInput(display, record.x_window, event_mask);
     Atom protocol = DeleteWindowAtom(display);
     XSetWMProtocols(display, record.x_window, &protocol, 1);
     // Changes of the screen's size come as the root window's configuration.
@@ -458,6 +483,7 @@ void X11DestroyWindow(WindowRecord& record)
 {
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return;
+    X11InputMethodDetach(record.x_window);
     XDestroyWindow(display, record.x_window);
     XFlush(display);
     record.x_window = 0;
@@ -552,6 +578,34 @@ void X11SetFocus(WindowRecord& record)
     }
 }
 
+void X11ComposeInFocus(unsigned long window, const std::u16string* composition, unsigned cursor,
+                       const std::u16string* result, bool started, bool ended)
+{
+    WindowRecord* record = RecordOfXWindow(Window(window));
+    if (record == nullptr) return;
+    // The composition goes where the keys go: the focused window inside this one.
+    WindowState& state = Windows();
+    HWND target = record->handle;
+    if (state.focus != nullptr) {
+        HWND top = state.focus;
+        for (WindowRecord* focus = FindWindow(top); focus != nullptr && focus->parent != nullptr;
+             focus = FindWindow(focus->parent))
+            top = focus->parent;
+        if (top == record->handle) target = state.focus;
+    }
+    if (started) Queue(target, WM_IME_STARTCOMPOSITION, 0, 0, {}, false);
+    if (composition != nullptr || result != nullptr) {
+        const std::u16string empty;
+        ZtWin32SetImeComposition(target, (composition != nullptr ? composition : &empty)->c_str(), cursor,
+                                 result != nullptr ? result->c_str() : nullptr);
+        LPARAM parts = GCS_COMPSTR | GCS_CURSORPOS;
+        if (result != nullptr) parts |= GCS_RESULTSTR;
+        const std::u16string& text = result != nullptr ? *result : *composition;
+        Queue(target, WM_IME_COMPOSITION, text.empty() ? 0 : WPARAM(text.back()), parts, {}, false);
+    }
+    if (ended) Queue(target, WM_IME_ENDCOMPOSITION, 0, 0, {}, false);
+}
+
 int X11PumpEvents()
 {
     Display* display = X11Display();
@@ -560,6 +614,7 @@ int X11PumpEvents()
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (X11InputMethodFilter(event)) continue;
         Translate(display, event);
         read = true;
     }
