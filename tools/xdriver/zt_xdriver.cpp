@@ -26,16 +26,25 @@
 //   zt_xdriver close TITLE                         the window manager's close (WM_DELETE_WINDOW)
 //   zt_xdriver cursor TITLE X Y                    moves the pointer there and prints the shown
 //                                                  cursor's "WIDTHxHEIGHT+HOTX+HOTY CHECKSUM"
+//   zt_xdriver cursor-pixel TITLE X Y CX CY        the same, then prints the shown cursor's pixel
+//                                                  CX,CY as premultiplied AARRGGBB
+//   zt_xdriver set-root-property NAME STRING TEXT  sets a property of the root window (as
+//   zt_xdriver set-root-property NAME CARDINAL N... the desktop's resources or a window manager
+//                                                  sets them): text, or 32-bit numbers
+//   zt_xdriver set-monitor NAME X Y W H [primary]  adds or replaces a monitor of the screen (RandR)
+//   zt_xdriver delete-monitor NAME
 //
 // Coordinates given with a TITLE are relative to that window's top-left corner. A window is
 // looked for by its title (an edited stack's " *" after it allowed) among the root's children and
 // their children, so that a reparenting window manager's frames are looked through.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <png.h>
 
@@ -441,6 +450,62 @@ int main(int argc, char** argv)
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(g_display, found.window, False, NoEventMask, &event);
         XSync(g_display, False);
+    } else if (command == "set-root-property") {
+        need(2);
+        const Atom name = XInternAtom(g_display, argv[2], False);
+        const std::string type = argv[3];
+        if (type == "STRING") {
+            need(3);
+            XChangeProperty(g_display, DefaultRootWindow(g_display), name, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(argv[4]), int(std::strlen(argv[4])));
+        } else if (type == "CARDINAL") {
+            std::vector<long> numbers;
+            for (int i = 4; i < argc; ++i)
+                numbers.push_back(Number(argv[i]));
+            XChangeProperty(g_display, DefaultRootWindow(g_display), name, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(numbers.data()), int(numbers.size()));
+        } else {
+            Fail("unknown property type " + type);
+        }
+        XSync(g_display, False);
+    } else if (command == "set-monitor" || command == "delete-monitor") {
+        need(command == "set-monitor" ? 5 : 1);
+        int event_base, error_base;
+        if (!XRRQueryExtension(g_display, &event_base, &error_base)) Fail("no RandR extension");
+        const Atom name = XInternAtom(g_display, argv[2], False);
+        if (command == "delete-monitor") {
+            XRRDeleteMonitor(g_display, DefaultRootWindow(g_display), name);
+        } else {
+            XRRMonitorInfo* monitor = XRRAllocateMonitor(g_display, 0);
+            if (monitor == nullptr) Fail("cannot make a monitor");
+            monitor->name = name;
+            monitor->primary = argc > 7 && std::strcmp(argv[7], "primary") == 0;
+            monitor->x = Number(argv[3]);
+            monitor->y = Number(argv[4]);
+            monitor->width = Number(argv[5]);
+            monitor->height = Number(argv[6]);
+            // A monitor's size in millimetres at 96 dots an inch.
+            monitor->mwidth = monitor->width * 254 / 960;
+            monitor->mheight = monitor->height * 254 / 960;
+            XRRSetMonitor(g_display, DefaultRootWindow(g_display), monitor);
+            XFree(monitor);
+        }
+        XSync(g_display, False);
+    } else if (command == "cursor-pixel") {
+        need(5);
+        int x, y;
+        window_point(2, x, y);
+        MoveRoot(x, y);
+        Pause(100);
+        XFixesCursorImage* image = XFixesGetCursorImage(g_display);
+        if (image == nullptr) Fail("no cursor image (XFixes)");
+        const int cx = Number(argv[5]), cy = Number(argv[6]);
+        if (cx < 0 || cy < 0 || cx >= int(image->width) || cy >= int(image->height)) {
+            XFree(image);
+            Fail("the point lies outside the cursor");
+        }
+        std::printf("%08lx\n", image->pixels[size_t(cy) * image->width + size_t(cx)] & 0xFFFFFFFF);
+        XFree(image);
     } else if (command == "cursor") {
         need(3);
         int x, y;
