@@ -28,10 +28,14 @@
 //                                                  cursor's "WIDTHxHEIGHT+HOTX+HOTY CHECKSUM"
 //   zt_xdriver cursor-pixel TITLE X Y CX CY        the same, then prints the shown cursor's pixel
 //                                                  CX,CY as premultiplied AARRGGBB
+//   zt_xdriver ping TITLE [TIMEOUT_MS]             the window manager's _NET_WM_PING; fails
+//                                                  without the window's answer on the root
 //   zt_xdriver set-root-property NAME STRING TEXT  sets a property of the root window (as
 //   zt_xdriver set-root-property NAME CARDINAL N... the desktop's resources or a window manager
 //                                                  sets them): text, or 32-bit numbers
-//   zt_xdriver set-monitor NAME X Y W H [primary]  adds or replaces a monitor of the screen (RandR)
+//   zt_xdriver set-monitor NAME X Y W H [primary] [output]
+//                                                  adds or replaces a monitor of the screen (RandR),
+//                                                  with "output" in place of the screen's own
 //   zt_xdriver delete-monitor NAME
 //
 // Coordinates given with a TITLE are relative to that window's top-left corner. A window is
@@ -450,6 +454,38 @@ int main(int argc, char** argv)
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(g_display, found.window, False, NoEventMask, &event);
         XSync(g_display, False);
+    } else if (command == "ping") {
+        need(1);
+        const Found found = WaitWindow(argv[2], 5000);
+        const Window root = DefaultRootWindow(g_display);
+        XSelectInput(g_display, root, SubstructureNotifyMask);
+        const Atom protocols = XInternAtom(g_display, "WM_PROTOCOLS", False);
+        const Atom ping = XInternAtom(g_display, "_NET_WM_PING", False);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = found.window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(ping);
+        event.xclient.data.l[1] = 4711;
+        event.xclient.data.l[2] = long(found.window);
+        XSendEvent(g_display, found.window, False, NoEventMask, &event);
+        XSync(g_display, False);
+        const long deadline = Now() + (argc > 3 ? Number(argv[3]) : 3000);
+        for (;;) {
+            while (XPending(g_display) > 0) {
+                XEvent answer;
+                XNextEvent(g_display, &answer);
+                if (answer.type == ClientMessage && answer.xclient.window == root &&
+                    answer.xclient.message_type == protocols && Atom(answer.xclient.data.l[0]) == ping &&
+                    answer.xclient.data.l[1] == 4711 && Window(answer.xclient.data.l[2]) == found.window) {
+                    std::printf("pong\n");
+                    return 0;
+                }
+            }
+            if (Now() > deadline) Fail("no answer to the ping");
+            Pause(20);
+        }
     } else if (command == "set-root-property") {
         need(2);
         const Atom name = XInternAtom(g_display, argv[2], False);
@@ -476,10 +512,24 @@ int main(int argc, char** argv)
         if (command == "delete-monitor") {
             XRRDeleteMonitor(g_display, DefaultRootWindow(g_display), name);
         } else {
-            XRRMonitorInfo* monitor = XRRAllocateMonitor(g_display, 0);
+            bool primary = false, output = false;
+            for (int i = 7; i < argc; ++i) {
+                primary = primary || std::strcmp(argv[i], "primary") == 0;
+                output = output || std::strcmp(argv[i], "output") == 0;
+            }
+            // A monitor on the screen's first output takes the place of the one the server shows
+            // for that output.
+            XRRScreenResources* resources =
+                output ? XRRGetScreenResources(g_display, DefaultRootWindow(g_display)) : nullptr;
+            if (output && (resources == nullptr || resources->noutput < 1)) Fail("the screen has no output");
+            XRRMonitorInfo* monitor = XRRAllocateMonitor(g_display, output ? 1 : 0);
             if (monitor == nullptr) Fail("cannot make a monitor");
+            if (output) {
+                monitor->outputs[0] = resources->outputs[0];
+                XRRFreeScreenResources(resources);
+            }
             monitor->name = name;
-            monitor->primary = argc > 7 && std::strcmp(argv[7], "primary") == 0;
+            monitor->primary = primary;
             monitor->x = Number(argv[3]);
             monitor->y = Number(argv[4]);
             monitor->width = Number(argv[5]);

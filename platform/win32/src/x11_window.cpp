@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/include/zt_win32_display.h"
 #include "platform/win32/include/zt_win32_input.h"
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/include/zt_win32_window_messages.h"
@@ -22,6 +23,7 @@
 #include "platform/win32/src/window_private.h"
 #include "platform/win32/src/x11_clipboard.h"
 #include "platform/win32/src/x11_input_method.h"
+#include "platform/win32/src/x11_monitors.h"
 #include "platform/win32/src/xdnd_private.h"
 #include "platform/win32/src/xdnd_transfer.h"
 
@@ -31,6 +33,12 @@ namespace {
 Atom DeleteWindowAtom(Display* display)
 {
     static Atom s_atom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    return s_atom;
+}
+
+Atom PingAtom(Display* display)
+{
+    static Atom s_atom = XInternAtom(display, "_NET_WM_PING", False);
     return s_atom;
 }
 
@@ -366,16 +374,22 @@ void TranslateFocus(WindowRecord& record, bool in)
     }
 }
 
-// The screen changed size: every top-level window is told, as Windows tells them of a new display
-// mode (wParam the depth, lParam the size).
-void TranslateScreenChange(Display* display, XConfigureEvent& event)
+// Every top-level window is told of a change of the desktop.
+void Broadcast(UINT message, WPARAM wparam, LPARAM lparam)
 {
-    const WPARAM depth = WPARAM(DefaultDepth(display, DefaultScreen(display)));
     for (HWND window : Windows().order) {
         WindowRecord* record = FindWindow(window);
         if (record != nullptr && record->parent == nullptr && !record->message_only)
-            Queue(window, WM_DISPLAYCHANGE, depth, MAKELPARAM(event.width, event.height), {}, false);
+            Queue(window, message, wparam, lparam, {}, false);
     }
+}
+
+// The screen changed size, or its monitors changed: as Windows tells of a new display mode
+// (wParam the depth, lParam the size).
+void TranslateScreenChange(Display* display, int width, int height)
+{
+    Broadcast(WM_DISPLAYCHANGE, WPARAM(DefaultDepth(display, DefaultScreen(display))),
+              MAKELPARAM(width, height));
 }
 
 void Translate(Display* display, XEvent& event)
@@ -387,8 +401,22 @@ void Translate(Display* display, XEvent& event)
     }
     if (X11ClipboardTranslate(display, event)) return;
     if (XdndTranslate(display, event)) return;
+    switch (X11MonitorsTranslate(display, event)) {
+    case X11DesktopChange::kDisplays:
+        TranslateScreenChange(display, DisplayWidth(display, DefaultScreen(display)),
+                              DisplayHeight(display, DefaultScreen(display)));
+        return;
+    case X11DesktopChange::kSettings:
+        Broadcast(WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+        return;
+    case X11DesktopChange::kNone:
+        break;
+    }
     if (event.xany.window == DefaultRootWindow(display)) {
-        if (event.type == ConfigureNotify) TranslateScreenChange(display, event.xconfigure);
+        if (event.type == ConfigureNotify) {
+            X11ForgetMonitors();
+            TranslateScreenChange(display, event.xconfigure.width, event.xconfigure.height);
+        }
         return;
     }
     WindowRecord* record = RecordOfXWindow(event.xany.window);
@@ -431,8 +459,17 @@ void Translate(Display* display, XEvent& event)
         TranslateConfigure(display, *record, event.xconfigure);
         break;
     case ClientMessage:
-        if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == DeleteWindowAtom(display))
+        if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == DeleteWindowAtom(display)) {
             Queue(record->handle, WM_CLOSE, 0, 0, {}, false);
+        } else if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == PingAtom(display)) {
+            // The window manager asks whether the process still takes its events: the answer goes
+            // back to the root window while they are read.
+            XEvent pong = event;
+            pong.xclient.window = DefaultRootWindow(display);
+            XSendEvent(display, DefaultRootWindow(display), False,
+                       SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+            XFlush(display);
+        }
         break;
     default:
         break;
@@ -462,12 +499,14 @@ void X11CreateWindow(WindowRecord& record)
     long event_mask = attributes.event_mask;
     X11InputMethodAttach(display, record.x_window, event_mask);
     if (event_mask != attributes.event_mask) XSelectInput(display, record.x_window, event_mask);
-    Atom protocol = DeleteWindowAtom(display);
-    XSetWMProtocols(display, record.x_window, &protocol, 1);
-    // Changes of the screen's size come as the root window's configuration.
+    Atom protocols[] = {DeleteWindowAtom(display), PingAtom(display)};
+    XSetWMProtocols(display, record.x_window, protocols, 2);
+    // Changes of the screen's size come as the root window's configuration, changes of the
+    // working area and the desktop's resources as its properties.
     static bool s_watching_root = false;
     if (!s_watching_root) {
-        XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask);
+        XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | PropertyChangeMask);
+        X11WatchMonitors(display);
         s_watching_root = true;
     }
     X11SetTitle(record);
