@@ -152,7 +152,10 @@ step "the stack window opens"
 # shellcheck source=/dev/null
 source "$folder/steps.sh"
 
-step "the engine is still running"
-kill -0 "$engine_pid" 2>/dev/null || fail "the engine ended"
+# A test whose engine ends on purpose sets engine_ended=1 once it has.
+if [[ "${engine_ended:-0}" != 1 ]]; then
+    step "the engine is still running"
+    kill -0 "$engine_pid" 2>/dev/null || fail "the engine ended"
+fi
 echo "passed: $name"
 exit 0

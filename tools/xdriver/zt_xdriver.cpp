@@ -30,6 +30,13 @@
 //                                                  CX,CY as premultiplied AARRGGBB
 //   zt_xdriver ping TITLE [TIMEOUT_MS]             the window manager's _NET_WM_PING; fails
 //                                                  without the window's answer on the root
+//   zt_xdriver clipboard-manager TIMEOUT_MS        a clipboard manager: prints "ready", takes what
+//                                                  the clipboard's owner hands over at its end
+//                                                  (SAVE_TARGETS), reading UTF8_STRING, text/html
+//                                                  and image/png in one MULTIPLE request, prints
+//                                                  "saved TEXT", "html HTML" and "png BYTES" ("none"
+//                                                  for each not given), then owns the clipboard with
+//                                                  the text until TIMEOUT_MS passed
 //   zt_xdriver set-root-property NAME STRING TEXT  sets a property of the root window (as
 //   zt_xdriver set-root-property NAME CARDINAL N... the desktop's resources or a window manager
 //                                                  sets them): text, or 32-bit numbers
@@ -485,6 +492,107 @@ int main(int argc, char** argv)
             }
             if (Now() > deadline) Fail("no answer to the ping");
             Pause(20);
+        }
+    } else if (command == "clipboard-manager") {
+        need(1);
+        const long deadline = Now() + Number(argv[2]);
+        const Window window =
+            XCreateSimpleWindow(g_display, DefaultRootWindow(g_display), 0, 0, 1, 1, 0, 0, 0);
+        auto atom = [](const char* name) { return XInternAtom(g_display, name, False); };
+        const Atom manager = atom("CLIPBOARD_MANAGER"), save = atom("SAVE_TARGETS"),
+                   clipboard = atom("CLIPBOARD"), multiple = atom("MULTIPLE"), pair = atom("ATOM_PAIR"),
+                   targets = atom("TARGETS"), utf8 = atom("UTF8_STRING"), html = atom("text/html"),
+                   asked = atom("ZT_MANAGER_PAIRS"), text_into = atom("ZT_MANAGER_TEXT"),
+                   html_into = atom("ZT_MANAGER_HTML"), png = atom("image/png"),
+                   png_into = atom("ZT_MANAGER_PNG");
+        XSetSelectionOwner(g_display, manager, window, CurrentTime);
+        if (XGetSelectionOwner(g_display, manager) != window) Fail("another clipboard manager runs");
+        std::printf("ready\n");
+        std::fflush(stdout);
+        auto read_text = [&](Atom property) {
+            Atom type;
+            int format;
+            unsigned long count, after;
+            unsigned char* data = nullptr;
+            std::string text;
+            if (XGetWindowProperty(g_display, window, property, 0, 1 << 20, True, AnyPropertyType, &type,
+                                   &format, &count, &after, &data) == Success &&
+                data != nullptr && format == 8)
+                text.assign(reinterpret_cast<const char*>(data), count);
+            if (data != nullptr) XFree(data);
+            return text;
+        };
+        std::string saved;
+        bool holding = false;
+        while (Now() < deadline) {
+            if (XPending(g_display) == 0) {
+                Pause(10);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(g_display, &event);
+            if (event.type != SelectionRequest) continue;
+            const XSelectionRequestEvent request = event.xselectionrequest;
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = None;
+            if (request.selection == manager && request.target == save) {
+                // The targets in one request; the answer tells which came.
+                const long pairs[] = {long(utf8),      long(text_into), long(html),
+                                      long(html_into), long(png),       long(png_into)};
+                XChangeProperty(g_display, window, asked, pair, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(pairs), 6);
+                XConvertSelection(g_display, clipboard, multiple, asked, window, CurrentTime);
+                XEvent answer;
+                for (;;) {
+                    if (Now() > deadline) Fail("the clipboard's owner did not answer");
+                    if (XCheckTypedWindowEvent(g_display, window, SelectionNotify, &answer)) break;
+                    Pause(10);
+                }
+                if (answer.xselection.property == None) Fail("the MULTIPLE request was refused");
+                Atom type;
+                int format;
+                unsigned long count, after;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(g_display, window, asked, 0, 16, True, AnyPropertyType, &type, &format,
+                                   &count, &after, &data);
+                if (data == nullptr || format != 32 || count != 6)
+                    Fail("the MULTIPLE answer is not six atoms");
+                const long* answered = reinterpret_cast<const long*>(data);
+                const bool got_text = Atom(answered[1]) == text_into,
+                           got_html = Atom(answered[3]) == html_into, got_png = Atom(answered[5]) == png_into;
+                XFree(data);
+                saved = got_text ? read_text(text_into) : std::string();
+                std::printf("saved %s\n", got_text ? saved.c_str() : "(none)");
+                std::printf("html %s\n", got_html ? read_text(html_into).c_str() : "none");
+                std::printf("png %s\n",
+                            got_png ? std::to_string(read_text(png_into).size()).c_str() : "none");
+                std::fflush(stdout);
+                reply.xselection.property = request.property;
+                XSendEvent(g_display, request.requestor, False, NoEventMask, &reply);
+                XSetSelectionOwner(g_display, clipboard, window, CurrentTime);
+                holding = true;
+            } else if (holding && request.selection == clipboard) {
+                const Atom property = request.property != None ? request.property : request.target;
+                if (request.target == targets) {
+                    const long offered[] = {long(targets), long(utf8)};
+                    XChangeProperty(g_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(offered), 2);
+                    reply.xselection.property = property;
+                } else if (request.target == utf8) {
+                    XChangeProperty(g_display, request.requestor, property, utf8, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(saved.data()), int(saved.size()));
+                    reply.xselection.property = property;
+                }
+                XSendEvent(g_display, request.requestor, False, NoEventMask, &reply);
+            } else {
+                XSendEvent(g_display, request.requestor, False, NoEventMask, &reply);
+            }
+            XFlush(g_display);
         }
     } else if (command == "set-root-property") {
         need(2);
