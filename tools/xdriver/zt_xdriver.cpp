@@ -37,6 +37,10 @@
 //                                                  "saved TEXT", "html HTML" and "png BYTES" ("none"
 //                                                  for each not given), then owns the clipboard with
 //                                                  the text until TIMEOUT_MS passed
+//   zt_xdriver tray TIMEOUT_MS                     a system tray: a window titled "Tray" at
+//                                                  800,700 that owns _NET_SYSTEM_TRAY_S0 and takes
+//                                                  each icon asking to dock at 8,8 at 24 by 24,
+//                                                  printing "docked", until TIMEOUT_MS passed
 //   zt_xdriver set-root-property NAME STRING TEXT  sets a property of the root window (as
 //   zt_xdriver set-root-property NAME CARDINAL N... the desktop's resources or a window manager
 //                                                  sets them): text, or 32-bit numbers
@@ -593,6 +597,48 @@ int main(int argc, char** argv)
                 XSendEvent(g_display, request.requestor, False, NoEventMask, &reply);
             }
             XFlush(g_display);
+        }
+    } else if (command == "tray") {
+        need(1);
+        const long deadline = Now() + Number(argv[2]);
+        const Window root = DefaultRootWindow(g_display);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = BlackPixel(g_display, DefaultScreen(g_display));
+        const Window tray = XCreateWindow(g_display, root, 800, 700, 200, 40, 0, CopyFromParent, InputOutput,
+                                          CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XStoreName(g_display, tray, "Tray");
+        XMapWindow(g_display, tray);
+        const Atom selection = XInternAtom(g_display, "_NET_SYSTEM_TRAY_S0", False);
+        const Atom opcode = XInternAtom(g_display, "_NET_SYSTEM_TRAY_OPCODE", False);
+        XSetSelectionOwner(g_display, selection, tray, CurrentTime);
+        if (XGetSelectionOwner(g_display, selection) != tray) Fail("another tray runs");
+        // The tray's notice that it runs, to clients that started before it.
+        XEvent notice{};
+        notice.xclient.type = ClientMessage;
+        notice.xclient.window = root;
+        notice.xclient.message_type = XInternAtom(g_display, "MANAGER", False);
+        notice.xclient.format = 32;
+        notice.xclient.data.l[0] = CurrentTime;
+        notice.xclient.data.l[1] = long(selection);
+        notice.xclient.data.l[2] = long(tray);
+        XSendEvent(g_display, root, False, StructureNotifyMask, &notice);
+        XSync(g_display, False);
+        while (Now() < deadline) {
+            XEvent event;
+            if (!XCheckTypedWindowEvent(g_display, tray, ClientMessage, &event) &&
+                !XCheckTypedEvent(g_display, ClientMessage, &event)) {
+                Pause(10);
+                continue;
+            }
+            if (event.xclient.message_type != opcode || event.xclient.data.l[1] != 0) continue;
+            const Window icon = Window(event.xclient.data.l[2]);
+            XReparentWindow(g_display, icon, tray, 8, 8);
+            XResizeWindow(g_display, icon, 24, 24);
+            XMapWindow(g_display, icon);
+            XSync(g_display, False);
+            std::printf("docked\n");
+            std::fflush(stdout);
         }
     } else if (command == "set-root-property") {
         need(2);

@@ -24,6 +24,7 @@
 #include "platform/win32/src/x11_clipboard.h"
 #include "platform/win32/src/x11_input_method.h"
 #include "platform/win32/src/x11_monitors.h"
+#include "platform/win32/src/x11_status_icon.h"
 #include "platform/win32/src/xdnd_private.h"
 #include "platform/win32/src/xdnd_transfer.h"
 
@@ -401,6 +402,7 @@ void Translate(Display* display, XEvent& event)
     }
     if (X11ClipboardTranslate(display, event)) return;
     if (XdndTranslate(display, event)) return;
+    if (X11StatusIconTranslate(display, event)) return;
     switch (X11MonitorsTranslate(display, event)) {
     case X11DesktopChange::kDisplays:
         TranslateScreenChange(display, DisplayWidth(display, DefaultScreen(display)),
