@@ -1,9 +1,10 @@
 // The X bridge of the window table: an X window for each top-level window while a display is open,
 // window surfaces copied to it, and X events turned into the messages a window procedure expects
-// (mouse and keys with virtual-key codes and their characters, focus, exposure as paint requests,
-// configuration as WM_MOVE and WM_SIZE, the window manager's close as WM_CLOSE, the caption's
-// activation with the focus, a change of the screen as WM_DISPLAYCHANGE, and the loss of the mouse
-// capture when the application is left).
+// (mouse and keys with virtual-key codes and their characters, typed through the input method,
+// focus, exposure as paint requests, configuration as WM_MOVE and WM_SIZE, the window manager's
+// close as WM_CLOSE and its ping answered, the caption's activation with the focus, a change of the
+// screen or its monitors as WM_DISPLAYCHANGE, of the working area or the resolution as
+// WM_SETTINGCHANGE, and the loss of the mouse capture when the application is left).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -232,6 +233,18 @@ void Queue(HWND window, UINT message, WPARAM wparam, LPARAM lparam, std::u16stri
     QueueMessage(*queue, queued, std::move(text), input);
 }
 
+// Where the keys typed in a top-level window go: the focused window inside it, else the window.
+HWND KeyTarget(const WindowRecord& record)
+{
+    const WindowState& state = Windows();
+    if (state.focus == nullptr) return record.handle;
+    HWND top = state.focus;
+    for (WindowRecord* focus = FindWindow(top); focus != nullptr && focus->parent != nullptr;
+         focus = FindWindow(focus->parent))
+        top = focus->parent;
+    return top == record.handle ? state.focus : record.handle;
+}
+
 void TranslateKey(WindowRecord& record, XKeyEvent& event)
 {
     WindowState& state = Windows();
@@ -243,14 +256,7 @@ void TranslateKey(WindowRecord& record, XKeyEvent& event)
     bool extended;
     UINT key = VirtualKeyOf(XLookupKeysym(&event, 0), extended);
     if (key == VK_PAUSE && (event.state & ControlMask) != 0) key = VK_CANCEL;
-    HWND target = record.handle;
-    if (state.focus != nullptr) {
-        HWND top = state.focus;
-        for (WindowRecord* focus = FindWindow(top); focus != nullptr && focus->parent != nullptr;
-             focus = FindWindow(focus->parent))
-            top = focus->parent;
-        if (top == record.handle) target = state.focus;
-    }
+    const HWND target = KeyTarget(record);
     if (key == 0 && press && !text.empty()) {
         // Text of the input method's own, with no key of its own (a composed character, a
         // committed composition): what the method was showing gives way to it, and other text
@@ -624,16 +630,8 @@ void X11ComposeInFocus(unsigned long window, const std::u16string* composition, 
 {
     WindowRecord* record = RecordOfXWindow(Window(window));
     if (record == nullptr) return;
-    // The composition goes where the keys go: the focused window inside this one.
-    WindowState& state = Windows();
-    HWND target = record->handle;
-    if (state.focus != nullptr) {
-        HWND top = state.focus;
-        for (WindowRecord* focus = FindWindow(top); focus != nullptr && focus->parent != nullptr;
-             focus = FindWindow(focus->parent))
-            top = focus->parent;
-        if (top == record->handle) target = state.focus;
-    }
+    // The composition goes where the keys go.
+    const HWND target = KeyTarget(*record);
     if (started) Queue(target, WM_IME_STARTCOMPOSITION, 0, 0, {}, false);
     if (composition != nullptr || result != nullptr) {
         const std::u16string empty;
