@@ -1,8 +1,9 @@
 // The desktop's monitors and resolution. The monitors are the X server's (RandR), the primary one
 // first; each one's working area is the part of it inside the working area the window manager
 // publishes for the current desktop (_NET_WORKAREA), the whole monitor when none is published. The
-// resolution is the desktop's resource Xft.dpi, read from the root window's resources, which
-// follow the desktop's settings as they change.
+// resolution is the desktop's resource Xft.dpi in the root window's resources, read once: the
+// process keeps the resolution it started with, as a Windows program keeps the system's for its
+// session, so the windows it already placed keep their scale.
 
 #include "platform/win32/src/x11_monitors.h"
 
@@ -178,7 +179,7 @@ void X11WatchMonitors(Display* display)
                    RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     state.randr_events = event_base;
     // What was read before the watch began may already be old.
-    state.monitors_known = state.dpi_known = false;
+    state.monitors_known = false;
 }
 
 X11DesktopChange X11MonitorsTranslate(Display* display, XEvent& event)
@@ -194,10 +195,6 @@ X11DesktopChange X11MonitorsTranslate(Display* display, XEvent& event)
     if (event.type != PropertyNotify || event.xproperty.window != DefaultRootWindow(display))
         return X11DesktopChange::kNone;
     const Atom atom = event.xproperty.atom;
-    if (atom == XA_RESOURCE_MANAGER) {
-        state.dpi_known = false;
-        return X11DesktopChange::kSettings;
-    }
     if (atom == XInternAtom(display, "_NET_WORKAREA", False) ||
         atom == XInternAtom(display, "_NET_CURRENT_DESKTOP", False)) {
         state.monitors_known = false;

@@ -1,6 +1,6 @@
 // The desktop's monitors and resolution as the X server and the desktop tell them: each monitor's
-// rectangle and working area, the primary one first, and the dots per inch the desktop's resources
-// ask for. Read on first use and again after the server says they changed.
+// rectangle and working area, the primary one first, read on first use and again after the server
+// says they changed, and the dots per inch the desktop's resources asked for at the start.
 #pragma once
 
 #include <vector>
@@ -22,20 +22,20 @@ struct X11Monitor
 // The monitors, the primary first; one monitor the size of the desktop when the server tells none
 // (or without a display).
 std::vector<X11Monitor> X11Monitors();
-// The desktop's resolution: the resource Xft.dpi, else 96.
+// The desktop's resolution: the resource Xft.dpi when first asked, else 96.
 int X11ScreenDpi();
 
 // Forgets the monitors read, after the screen changed (its size, or its monitors: the server tells
 // of both as a new configuration of the root window).
 void X11ForgetMonitors();
-// Asks the server to report changes of the monitors, the working area and the resources.
+// Asks the server to report changes of the monitors and the working area.
 void X11WatchMonitors(::_XDisplay* display);
 // What an event changed.
 enum class X11DesktopChange
 {
     kNone,
     kDisplays, // monitors came, went or moved
-    kSettings, // the working area or the resolution
+    kSettings, // the working area
 };
 X11DesktopChange X11MonitorsTranslate(::_XDisplay* display, _XEvent& event);
 

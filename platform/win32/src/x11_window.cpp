@@ -3,8 +3,8 @@
 // (mouse and keys with virtual-key codes and their characters, typed through the input method,
 // focus, exposure as paint requests, configuration as WM_MOVE and WM_SIZE, the window manager's
 // close as WM_CLOSE and its ping answered, the caption's activation with the focus, a change of the
-// screen or its monitors as WM_DISPLAYCHANGE, of the working area or the resolution as
-// WM_SETTINGCHANGE, and the loss of the mouse capture when the application is left).
+// screen or its monitors as WM_DISPLAYCHANGE, of the working area as WM_SETTINGCHANGE, and the
+// loss of the mouse capture when the application is left).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -510,7 +510,7 @@ void X11CreateWindow(WindowRecord& record)
     Atom protocols[] = {DeleteWindowAtom(display), PingAtom(display)};
     XSetWMProtocols(display, record.x_window, protocols, 2);
     // Changes of the screen's size come as the root window's configuration, changes of the
-    // working area and the desktop's resources as its properties.
+    // working area as its properties.
     static bool s_watching_root = false;
     if (!s_watching_root) {
         XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | PropertyChangeMask);
