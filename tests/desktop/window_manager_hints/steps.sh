@@ -24,6 +24,10 @@ has_property "$stack_window" _NET_WM_PID "= $engine_pid"
 has_property "$stack_window" _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL
 has_property "$stack_window" _NET_WM_NAME "= \"$title"
 
+step "the stack window tells the size limits the stack sets"
+has_property "$stack_window" WM_NORMAL_HINTS "program specified minimum size: 200 by 150"
+has_property "$stack_window" WM_NORMAL_HINTS "program specified maximum size: 800 by 600"
+
 step "the stack window answers the window manager's ping"
 [[ $(x ping "$title") == pong ]] || fail "no answer to the ping"
 
