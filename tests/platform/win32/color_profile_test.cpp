@@ -1,10 +1,16 @@
 // Colour profiles and transforms of the host layer: the built-in sRGB profile, ICC profiles of
-// three colorants and tone curves read from memory (bounds-checked), calibrated RGB spaces, and
-// the conversion of 32-bit pixels.
+// three colorants and tone curves, of grey and of CMYK lookup tables read from memory (damaged ones
+// refused), calibrated RGB spaces, and the conversion of 32-bit pixels as the colour library's own
+// transforms give it.
 
 #include "platform/win32/include/zt_win32_icm.h"
 
+#undef INTENT_PERCEPTUAL
+#undef INTENT_RELATIVE_COLORIMETRIC
+#undef INTENT_SATURATION
+#undef INTENT_ABSOLUTE_COLORIMETRIC
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +50,70 @@ uint32_t Convert(HTRANSFORM transform, uint32_t pixel)
 int Channel(uint32_t pixel, int shift)
 {
     return int((pixel >> shift) & 0xFF);
+}
+
+// The bytes of a profile the colour library made (and closes).
+std::vector<uint8_t> Saved(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    EXPECT_TRUE(cmsSaveProfileToMem(profile, nullptr, &size));
+    std::vector<uint8_t> bytes(size);
+    EXPECT_TRUE(cmsSaveProfileToMem(profile, bytes.data(), &size));
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// Ink takes light away and each ink its own colour: a CMYK output profile of a lookup table to Lab.
+int SampleInks(const cmsUInt16Number in[], cmsUInt16Number out[], void*)
+{
+    const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0, k = in[3] / 65535.0;
+    const cmsCIELab lab{100.0 * (1 - k) * (1 - 0.3 * (c + m + y)), 60.0 * (m - c), 60.0 * (y - m)};
+    cmsFloat2LabEncoded(out, &lab);
+    return TRUE;
+}
+
+std::vector<uint8_t> CmykTableProfile()
+{
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* table = cmsStageAllocCLut16bit(nullptr, 5, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(table, SampleInks, nullptr, 0);
+    // A lookup table between curves of its inputs and outputs (here straight), as such profiles hold it.
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+    cmsPipelineInsertStage(pipeline, cmsAT_END, table);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(pipeline);
+    return Saved(profile);
+}
+
+std::vector<uint8_t> LinearGreyProfile()
+{
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), linear);
+    cmsFreeToneCurve(linear);
+    return Saved(profile);
+}
+
+// What the colour library's own transform from `bytes` to sRGB gives for one pixel of `format`.
+std::vector<uint8_t> LibraryConversion(const std::vector<uint8_t>& bytes, cmsUInt32Number format,
+                                       const std::vector<uint8_t>& pixel)
+{
+    cmsHPROFILE source = cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size()));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(source, format, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+    std::vector<uint8_t> rgb(3);
+    if (transform != nullptr) cmsDoTransform(transform, pixel.data(), rgb.data(), 1);
+    if (transform != nullptr) cmsDeleteTransform(transform);
+    cmsCloseProfile(source);
+    cmsCloseProfile(srgb);
+    return rgb;
 }
 
 class ColorProfileTest : public testing::Test
@@ -114,7 +184,51 @@ TEST_F(ColorProfileTest, AnSrgbProfileLeavesColoursAsTheyAre)
     CloseColorProfile(profile);
 }
 
-TEST_F(ColorProfileTest, ProfilesOfOtherKindsOpenButDoNotConvert)
+TEST_F(ColorProfileTest, CmykAndGreyProfilesConvertAsTheColourLibraryDoes)
+{
+    std::vector<uint8_t> cmyk = CmykTableProfile(), grey = LinearGreyProfile();
+    HPROFILE cmyk_profile = OpenMemory(cmyk), grey_profile = OpenMemory(grey);
+    ASSERT_NE(cmyk_profile, nullptr);
+    ASSERT_NE(grey_profile, nullptr);
+    PROFILEHEADER header;
+    ASSERT_TRUE(GetColorProfileHeader(cmyk_profile, &header));
+    EXPECT_EQ(header.phDataColorSpace, SPACE_CMYK);
+    HTRANSFORM from_cmyk = ToSrgb(cmyk_profile), from_grey = ToSrgb(grey_profile);
+    ASSERT_NE(from_cmyk, nullptr);
+    ASSERT_NE(from_grey, nullptr);
+    // C, M, Y, K bytes; CMYK pixels come out opaque.
+    for (uint32_t inks : {0x00000000u, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0x80000000u, 0x20406080u}) {
+        uint32_t pixels[1] = {inks};
+        ASSERT_TRUE(TranslateBitmapBits(from_cmyk, pixels, BM_KYMCQUADS, 1, 1, 4, pixels, BM_xRGBQUADS, 4,
+                                        nullptr, 0));
+        const std::vector<uint8_t> want = LibraryConversion(
+            cmyk, TYPE_CMYK_8, {uint8_t(inks), uint8_t(inks >> 8), uint8_t(inks >> 16), uint8_t(inks >> 24)});
+        EXPECT_NEAR(Channel(pixels[0], 16), want[0], 1) << std::hex << inks;
+        EXPECT_NEAR(Channel(pixels[0], 8), want[1], 1) << std::hex << inks;
+        EXPECT_NEAR(Channel(pixels[0], 0), want[2], 1) << std::hex << inks;
+        EXPECT_EQ(pixels[0] >> 24, 0xFFu) << std::hex << inks;
+    }
+    // Grey pixels come as RGB words of three equal bytes; the fourth is kept. Linear mid grey is
+    // sRGB 188.
+    for (uint8_t level : {uint8_t(0), uint8_t(0x80), uint8_t(0xFF)}) {
+        const uint32_t out = Convert(from_grey, 0x5A000000u | level * 0x010101u);
+        const std::vector<uint8_t> want = LibraryConversion(grey, TYPE_GRAY_8, {level});
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(Channel(out, shift), want[0], 1) << int(level);
+        EXPECT_EQ(out >> 24, 0x5Au);
+    }
+    EXPECT_NEAR(Channel(Convert(from_grey, 0x808080), 8), 188, 1);
+    // Each takes only its own pixel format.
+    uint32_t pixel = 0;
+    EXPECT_FALSE(
+        TranslateBitmapBits(from_cmyk, &pixel, BM_xRGBQUADS, 1, 1, 4, &pixel, BM_xRGBQUADS, 4, nullptr, 0));
+    DeleteColorTransform(from_cmyk);
+    DeleteColorTransform(from_grey);
+    CloseColorProfile(cmyk_profile);
+    CloseColorProfile(grey_profile);
+}
+
+TEST_F(ColorProfileTest, ProfilesWithoutTheirTablesOpenButDoNotConvert)
 {
     IccProfileSpec spec;
     spec.colour_space = SPACE_CMYK;
