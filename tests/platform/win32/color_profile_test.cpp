@@ -5,12 +5,7 @@
 
 #include "platform/win32/include/zt_win32_icm.h"
 
-#undef INTENT_PERCEPTUAL
-#undef INTENT_RELATIVE_COLORIMETRIC
-#undef INTENT_SATURATION
-#undef INTENT_ABSOLUTE_COLORIMETRIC
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,12 +13,16 @@
 
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "tests/support/icc_profile.h"
+#include "tests/support/lcms_profiles.h"
 
 namespace {
 
 using zt_test::IccCurve;
 using zt_test::IccMakeProfile;
 using zt_test::IccProfileSpec;
+using zt_test::LcmsCmykTableProfile;
+using zt_test::LcmsConversion;
+using zt_test::LcmsLinearGreyProfile;
 
 HPROFILE OpenMemory(std::vector<uint8_t>& bytes)
 {
@@ -50,70 +49,6 @@ uint32_t Convert(HTRANSFORM transform, uint32_t pixel)
 int Channel(uint32_t pixel, int shift)
 {
     return int((pixel >> shift) & 0xFF);
-}
-
-// The bytes of a profile the colour library made (and closes).
-std::vector<uint8_t> Saved(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    EXPECT_TRUE(cmsSaveProfileToMem(profile, nullptr, &size));
-    std::vector<uint8_t> bytes(size);
-    EXPECT_TRUE(cmsSaveProfileToMem(profile, bytes.data(), &size));
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-// Ink takes light away and each ink its own colour: a CMYK output profile of a lookup table to Lab.
-int SampleInks(const cmsUInt16Number in[], cmsUInt16Number out[], void*)
-{
-    const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0, k = in[3] / 65535.0;
-    const cmsCIELab lab{100.0 * (1 - k) * (1 - 0.3 * (c + m + y)), 60.0 * (m - c), 60.0 * (y - m)};
-    cmsFloat2LabEncoded(out, &lab);
-    return TRUE;
-}
-
-std::vector<uint8_t> CmykTableProfile()
-{
-    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(profile, 4.3);
-    cmsSetDeviceClass(profile, cmsSigOutputClass);
-    cmsSetColorSpace(profile, cmsSigCmykData);
-    cmsSetPCS(profile, cmsSigLabData);
-    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage* table = cmsStageAllocCLut16bit(nullptr, 5, 4, 3, nullptr);
-    cmsStageSampleCLut16bit(table, SampleInks, nullptr, 0);
-    // A lookup table between curves of its inputs and outputs (here straight), as such profiles hold it.
-    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
-    cmsPipelineInsertStage(pipeline, cmsAT_END, table);
-    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
-    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsPipelineFree(pipeline);
-    return Saved(profile);
-}
-
-std::vector<uint8_t> LinearGreyProfile()
-{
-    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
-    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), linear);
-    cmsFreeToneCurve(linear);
-    return Saved(profile);
-}
-
-// What the colour library's own transform from `bytes` to sRGB gives for one pixel of `format`.
-std::vector<uint8_t> LibraryConversion(const std::vector<uint8_t>& bytes, cmsUInt32Number format,
-                                       const std::vector<uint8_t>& pixel)
-{
-    cmsHPROFILE source = cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size()));
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHTRANSFORM transform =
-        cmsCreateTransform(source, format, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
-    std::vector<uint8_t> rgb(3);
-    if (transform != nullptr) cmsDoTransform(transform, pixel.data(), rgb.data(), 1);
-    if (transform != nullptr) cmsDeleteTransform(transform);
-    cmsCloseProfile(source);
-    cmsCloseProfile(srgb);
-    return rgb;
 }
 
 class ColorProfileTest : public testing::Test
@@ -186,7 +121,7 @@ TEST_F(ColorProfileTest, AnSrgbProfileLeavesColoursAsTheyAre)
 
 TEST_F(ColorProfileTest, CmykAndGreyProfilesConvertAsTheColourLibraryDoes)
 {
-    std::vector<uint8_t> cmyk = CmykTableProfile(), grey = LinearGreyProfile();
+    std::vector<uint8_t> cmyk = LcmsCmykTableProfile(), grey = LcmsLinearGreyProfile();
     HPROFILE cmyk_profile = OpenMemory(cmyk), grey_profile = OpenMemory(grey);
     ASSERT_NE(cmyk_profile, nullptr);
     ASSERT_NE(grey_profile, nullptr);
@@ -201,8 +136,9 @@ TEST_F(ColorProfileTest, CmykAndGreyProfilesConvertAsTheColourLibraryDoes)
         uint32_t pixels[1] = {inks};
         ASSERT_TRUE(TranslateBitmapBits(from_cmyk, pixels, BM_KYMCQUADS, 1, 1, 4, pixels, BM_xRGBQUADS, 4,
                                         nullptr, 0));
-        const std::vector<uint8_t> want = LibraryConversion(
-            cmyk, TYPE_CMYK_8, {uint8_t(inks), uint8_t(inks >> 8), uint8_t(inks >> 16), uint8_t(inks >> 24)});
+        const std::vector<uint8_t> want =
+            LcmsConversion(cmyk, zt_test::kLcmsCmyk8,
+                           {uint8_t(inks), uint8_t(inks >> 8), uint8_t(inks >> 16), uint8_t(inks >> 24)});
         EXPECT_NEAR(Channel(pixels[0], 16), want[0], 1) << std::hex << inks;
         EXPECT_NEAR(Channel(pixels[0], 8), want[1], 1) << std::hex << inks;
         EXPECT_NEAR(Channel(pixels[0], 0), want[2], 1) << std::hex << inks;
@@ -212,7 +148,7 @@ TEST_F(ColorProfileTest, CmykAndGreyProfilesConvertAsTheColourLibraryDoes)
     // sRGB 188.
     for (uint8_t level : {uint8_t(0), uint8_t(0x80), uint8_t(0xFF)}) {
         const uint32_t out = Convert(from_grey, 0x5A000000u | level * 0x010101u);
-        const std::vector<uint8_t> want = LibraryConversion(grey, TYPE_GRAY_8, {level});
+        const std::vector<uint8_t> want = LcmsConversion(grey, zt_test::kLcmsGray8, {level});
         for (int shift : {0, 8, 16})
             EXPECT_NEAR(Channel(out, shift), want[0], 1) << int(level);
         EXPECT_EQ(out >> 24, 0x5Au);
