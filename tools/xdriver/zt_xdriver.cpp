@@ -53,9 +53,9 @@
 // looked for by its title (an edited stack's " *" after it allowed) among the root's children and
 // their children, so that a reparenting window manager's frames are looked through.
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>

@@ -2,8 +2,8 @@
 // first; each one's working area is the part of it inside the working area the window manager
 // publishes for the current desktop (_NET_WORKAREA), the whole monitor when none is published. The
 // resolution is the desktop's resource Xft.dpi in the root window's resources, read once: the
-// process keeps the resolution it started with, as a Windows program keeps the system's for its
-// session, so the windows it already placed keep their scale.
+// process keeps the resolution it started with, as a Windows program keeps the system's until the
+// user logs on again, so the windows it already placed keep their scale.
 
 #include "platform/win32/src/x11_monitors.h"
 
