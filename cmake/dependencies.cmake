@@ -16,7 +16,8 @@ pkg_check_modules(ZT_PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
 pkg_check_modules(ZT_FFI REQUIRED IMPORTED_TARGET libffi)
 pkg_check_modules(ZT_ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(ZT_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
-pkg_check_modules(ZT_X11 REQUIRED IMPORTED_TARGET x11 xext xfixes)
+pkg_check_modules(ZT_X11 REQUIRED IMPORTED_TARGET x11 xext xfixes xcursor xrandr)
+pkg_check_modules(ZT_LCMS REQUIRED IMPORTED_TARGET lcms2)
 
 # giflib ships no pkg-config file.
 find_path(ZT_GIF_INCLUDE_DIR gif_lib.h REQUIRED)

@@ -161,6 +161,12 @@ void SeedRandomNumbers()
     ZtUtilRandomSeed();
 }
 
+// Images named by their id (fill patterns, cursors) are looked for from the object naming them.
+ZtImage* ResolveImageById(ZtObject* object, uint32_t id)
+{
+    return object != nullptr ? static_cast<ZtImage*>(object->ResolveImageById(id)) : nullptr;
+}
+
 } // namespace
 
 bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environment)
@@ -177,6 +183,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     if (!ZtGraphicsInitialize() || !ZtFontInitialize() || !ZtFontTableInitialize()) return false;
     g_patterns = new (std::nothrow) ZtImageList;
     if (g_patterns == nullptr) return false;
+    g_imageResolveById = ResolveImageById;
     ZtResolutionInitialize(nullptr);
     ZtSecurityReset();
 

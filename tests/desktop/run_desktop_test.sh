@@ -7,7 +7,8 @@
 #
 # The folder holds stack.zts (the main stack's script; log.zts beside this file is appended, so
 # scripts log with `zlog`; $ZT_TEST_FOLDER names the folder), optionally card.zts, and steps.sh;
-# xvfb-args, if present, holds options for the test's X server.
+# xvfb-args, if present, holds options for the test's X server, and setup.sh, if present, prepares
+# that server (its monitors, the desktop's resources) before the engine starts.
 # Reference pictures (NAME.png) sit beside them; ZT_DESKTOP_UPDATE=1 writes them anew. On
 # failure the step, the log and a screenshot (OUTPUT_FOLDER/NAME-failure.png) are reported.
 set -u
@@ -131,6 +132,11 @@ matches_reference() {
 }
 
 start_xvfb
+if [[ -f "$folder/setup.sh" ]]; then
+    step "the X server is prepared"
+    # shellcheck source=/dev/null
+    source "$folder/setup.sh"
+fi
 cat "$folder/stack.zts" "$here/log.zts" >"$work/stack.zts"
 card=()
 [[ -f "$folder/card.zts" ]] && card=("$folder/card.zts")
@@ -146,7 +152,10 @@ step "the stack window opens"
 # shellcheck source=/dev/null
 source "$folder/steps.sh"
 
-step "the engine is still running"
-kill -0 "$engine_pid" 2>/dev/null || fail "the engine ended"
+# A test whose engine ends on purpose sets engine_ended=1 once it has.
+if [[ "${engine_ended:-0}" != 1 ]]; then
+    step "the engine is still running"
+    kill -0 "$engine_pid" 2>/dev/null || fail "the engine ended"
+fi
 echo "passed: $name"
 exit 0

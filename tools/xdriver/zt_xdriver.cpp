@@ -26,16 +26,40 @@
 //   zt_xdriver close TITLE                         the window manager's close (WM_DELETE_WINDOW)
 //   zt_xdriver cursor TITLE X Y                    moves the pointer there and prints the shown
 //                                                  cursor's "WIDTHxHEIGHT+HOTX+HOTY CHECKSUM"
+//   zt_xdriver cursor-pixel TITLE X Y CX CY        the same, then prints the shown cursor's pixel
+//                                                  CX,CY as premultiplied AARRGGBB
+//   zt_xdriver ping TITLE [TIMEOUT_MS]             the window manager's _NET_WM_PING; fails
+//                                                  without the window's answer on the root
+//   zt_xdriver clipboard-manager TIMEOUT_MS        a clipboard manager: prints "ready", takes what
+//                                                  the clipboard's owner hands over at its end
+//                                                  (SAVE_TARGETS), reading UTF8_STRING, text/html
+//                                                  and image/png in one MULTIPLE request, prints
+//                                                  "saved TEXT", "html HTML" and "png BYTES" ("none"
+//                                                  for each not given), then owns the clipboard with
+//                                                  the text until TIMEOUT_MS passed
+//   zt_xdriver tray TIMEOUT_MS                     a system tray: a window titled "Tray" at
+//                                                  800,700 that owns _NET_SYSTEM_TRAY_S0 and takes
+//                                                  each icon asking to dock at 8,8 at 24 by 24,
+//                                                  printing "docked", until TIMEOUT_MS passed
+//   zt_xdriver set-root-property NAME STRING TEXT  sets a property of the root window (as
+//   zt_xdriver set-root-property NAME CARDINAL N... the desktop's resources or a window manager
+//                                                  sets them): text, or 32-bit numbers
+//   zt_xdriver set-monitor NAME X Y W H [primary] [output]
+//                                                  adds or replaces a monitor of the screen (RandR),
+//                                                  with "output" in place of the screen's own
+//   zt_xdriver delete-monitor NAME
 //
 // Coordinates given with a TITLE are relative to that window's top-left corner. A window is
 // looked for by its title (an edited stack's " *" after it allowed) among the root's children and
 // their children, so that a reparenting window manager's frames are looked through.
 
-#include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <png.h>
 
@@ -441,6 +465,251 @@ int main(int argc, char** argv)
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(g_display, found.window, False, NoEventMask, &event);
         XSync(g_display, False);
+    } else if (command == "ping") {
+        need(1);
+        const Found found = WaitWindow(argv[2], 5000);
+        const Window root = DefaultRootWindow(g_display);
+        XSelectInput(g_display, root, SubstructureNotifyMask);
+        const Atom protocols = XInternAtom(g_display, "WM_PROTOCOLS", False);
+        const Atom ping = XInternAtom(g_display, "_NET_WM_PING", False);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = found.window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(ping);
+        event.xclient.data.l[1] = 4711;
+        event.xclient.data.l[2] = long(found.window);
+        XSendEvent(g_display, found.window, False, NoEventMask, &event);
+        XSync(g_display, False);
+        const long deadline = Now() + (argc > 3 ? Number(argv[3]) : 3000);
+        for (;;) {
+            while (XPending(g_display) > 0) {
+                XEvent answer;
+                XNextEvent(g_display, &answer);
+                if (answer.type == ClientMessage && answer.xclient.window == root &&
+                    answer.xclient.message_type == protocols && Atom(answer.xclient.data.l[0]) == ping &&
+                    answer.xclient.data.l[1] == 4711 && Window(answer.xclient.data.l[2]) == found.window) {
+                    std::printf("pong\n");
+                    return 0;
+                }
+            }
+            if (Now() > deadline) Fail("no answer to the ping");
+            Pause(20);
+        }
+    } else if (command == "clipboard-manager") {
+        need(1);
+        const long deadline = Now() + Number(argv[2]);
+        const Window window =
+            XCreateSimpleWindow(g_display, DefaultRootWindow(g_display), 0, 0, 1, 1, 0, 0, 0);
+        auto atom = [](const char* name) { return XInternAtom(g_display, name, False); };
+        const Atom manager = atom("CLIPBOARD_MANAGER"), save = atom("SAVE_TARGETS"),
+                   clipboard = atom("CLIPBOARD"), multiple = atom("MULTIPLE"), pair = atom("ATOM_PAIR"),
+                   targets = atom("TARGETS"), utf8 = atom("UTF8_STRING"), html = atom("text/html"),
+                   asked = atom("ZT_MANAGER_PAIRS"), text_into = atom("ZT_MANAGER_TEXT"),
+                   html_into = atom("ZT_MANAGER_HTML"), png = atom("image/png"),
+                   png_into = atom("ZT_MANAGER_PNG");
+        XSetSelectionOwner(g_display, manager, window, CurrentTime);
+        if (XGetSelectionOwner(g_display, manager) != window) Fail("another clipboard manager runs");
+        std::printf("ready\n");
+        std::fflush(stdout);
+        auto read_text = [&](Atom property) {
+            Atom type;
+            int format;
+            unsigned long count, after;
+            unsigned char* data = nullptr;
+            std::string text;
+            if (XGetWindowProperty(g_display, window, property, 0, 1 << 20, True, AnyPropertyType, &type,
+                                   &format, &count, &after, &data) == Success &&
+                data != nullptr && format == 8)
+                text.assign(reinterpret_cast<const char*>(data), count);
+            if (data != nullptr) XFree(data);
+            return text;
+        };
+        std::string saved;
+        bool holding = false;
+        while (Now() < deadline) {
+            if (XPending(g_display) == 0) {
+                Pause(10);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(g_display, &event);
+            if (event.type != SelectionRequest) continue;
+            const XSelectionRequestEvent request = event.xselectionrequest;
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = None;
+            if (request.selection == manager && request.target == save) {
+                // The targets in one request; the answer tells which came.
+                const long pairs[] = {long(utf8),      long(text_into), long(html),
+                                      long(html_into), long(png),       long(png_into)};
+                XChangeProperty(g_display, window, asked, pair, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(pairs), 6);
+                XConvertSelection(g_display, clipboard, multiple, asked, window, CurrentTime);
+                XEvent answer;
+                for (;;) {
+                    if (Now() > deadline) Fail("the clipboard's owner did not answer");
+                    if (XCheckTypedWindowEvent(g_display, window, SelectionNotify, &answer)) break;
+                    Pause(10);
+                }
+                if (answer.xselection.property == None) Fail("the MULTIPLE request was refused");
+                Atom type;
+                int format;
+                unsigned long count, after;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(g_display, window, asked, 0, 16, True, AnyPropertyType, &type, &format,
+                                   &count, &after, &data);
+                if (data == nullptr || format != 32 || count != 6)
+                    Fail("the MULTIPLE answer is not six atoms");
+                const long* answered = reinterpret_cast<const long*>(data);
+                const bool got_text = Atom(answered[1]) == text_into,
+                           got_html = Atom(answered[3]) == html_into, got_png = Atom(answered[5]) == png_into;
+                XFree(data);
+                saved = got_text ? read_text(text_into) : std::string();
+                std::printf("saved %s\n", got_text ? saved.c_str() : "(none)");
+                std::printf("html %s\n", got_html ? read_text(html_into).c_str() : "none");
+                std::printf("png %s\n",
+                            got_png ? std::to_string(read_text(png_into).size()).c_str() : "none");
+                std::fflush(stdout);
+                reply.xselection.property = request.property;
+                XSendEvent(g_display, request.requestor, False, NoEventMask, &reply);
+                XSetSelectionOwner(g_display, clipboard, window, CurrentTime);
+                holding = true;
+            } else if (holding && request.selection == clipboard) {
+                const Atom property = request.property != None ? request.property : request.target;
+                if (request.target == targets) {
+                    const long offered[] = {long(targets), long(utf8)};
+                    XChangeProperty(g_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(offered), 2);
+                    reply.xselection.property = property;
+                } else if (request.target == utf8) {
+                    XChangeProperty(g_display, request.requestor, property, utf8, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(saved.data()), int(saved.size()));
+                    reply.xselection.property = property;
+                }
+                XSendEvent(g_display, request.requestor, False, NoEventMask, &reply);
+            } else {
+                XSendEvent(g_display, request.requestor, False, NoEventMask, &reply);
+            }
+            XFlush(g_display);
+        }
+    } else if (command == "tray") {
+        need(1);
+        const long deadline = Now() + Number(argv[2]);
+        const Window root = DefaultRootWindow(g_display);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = BlackPixel(g_display, DefaultScreen(g_display));
+        const Window tray = XCreateWindow(g_display, root, 800, 700, 200, 40, 0, CopyFromParent, InputOutput,
+                                          CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XStoreName(g_display, tray, "Tray");
+        XMapWindow(g_display, tray);
+        const Atom selection = XInternAtom(g_display, "_NET_SYSTEM_TRAY_S0", False);
+        const Atom opcode = XInternAtom(g_display, "_NET_SYSTEM_TRAY_OPCODE", False);
+        XSetSelectionOwner(g_display, selection, tray, CurrentTime);
+        if (XGetSelectionOwner(g_display, selection) != tray) Fail("another tray runs");
+        // The tray's notice that it runs, to clients that started before it.
+        XEvent notice{};
+        notice.xclient.type = ClientMessage;
+        notice.xclient.window = root;
+        notice.xclient.message_type = XInternAtom(g_display, "MANAGER", False);
+        notice.xclient.format = 32;
+        notice.xclient.data.l[0] = CurrentTime;
+        notice.xclient.data.l[1] = long(selection);
+        notice.xclient.data.l[2] = long(tray);
+        XSendEvent(g_display, root, False, StructureNotifyMask, &notice);
+        XSync(g_display, False);
+        while (Now() < deadline) {
+            XEvent event;
+            if (!XCheckTypedWindowEvent(g_display, tray, ClientMessage, &event) &&
+                !XCheckTypedEvent(g_display, ClientMessage, &event)) {
+                Pause(10);
+                continue;
+            }
+            if (event.xclient.message_type != opcode || event.xclient.data.l[1] != 0) continue;
+            const Window icon = Window(event.xclient.data.l[2]);
+            XReparentWindow(g_display, icon, tray, 8, 8);
+            XResizeWindow(g_display, icon, 24, 24);
+            XMapWindow(g_display, icon);
+            XSync(g_display, False);
+            std::printf("docked\n");
+            std::fflush(stdout);
+        }
+    } else if (command == "set-root-property") {
+        need(2);
+        const Atom name = XInternAtom(g_display, argv[2], False);
+        const std::string type = argv[3];
+        if (type == "STRING") {
+            need(3);
+            XChangeProperty(g_display, DefaultRootWindow(g_display), name, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(argv[4]), int(std::strlen(argv[4])));
+        } else if (type == "CARDINAL") {
+            std::vector<long> numbers;
+            for (int i = 4; i < argc; ++i)
+                numbers.push_back(Number(argv[i]));
+            XChangeProperty(g_display, DefaultRootWindow(g_display), name, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(numbers.data()), int(numbers.size()));
+        } else {
+            Fail("unknown property type " + type);
+        }
+        XSync(g_display, False);
+    } else if (command == "set-monitor" || command == "delete-monitor") {
+        need(command == "set-monitor" ? 5 : 1);
+        int event_base, error_base;
+        if (!XRRQueryExtension(g_display, &event_base, &error_base)) Fail("no RandR extension");
+        const Atom name = XInternAtom(g_display, argv[2], False);
+        if (command == "delete-monitor") {
+            XRRDeleteMonitor(g_display, DefaultRootWindow(g_display), name);
+        } else {
+            bool primary = false, output = false;
+            for (int i = 7; i < argc; ++i) {
+                primary = primary || std::strcmp(argv[i], "primary") == 0;
+                output = output || std::strcmp(argv[i], "output") == 0;
+            }
+            // A monitor on the screen's first output takes the place of the one the server shows
+            // for that output.
+            XRRScreenResources* resources =
+                output ? XRRGetScreenResources(g_display, DefaultRootWindow(g_display)) : nullptr;
+            if (output && (resources == nullptr || resources->noutput < 1)) Fail("the screen has no output");
+            XRRMonitorInfo* monitor = XRRAllocateMonitor(g_display, output ? 1 : 0);
+            if (monitor == nullptr) Fail("cannot make a monitor");
+            if (output) {
+                monitor->outputs[0] = resources->outputs[0];
+                XRRFreeScreenResources(resources);
+            }
+            monitor->name = name;
+            monitor->primary = primary;
+            monitor->x = Number(argv[3]);
+            monitor->y = Number(argv[4]);
+            monitor->width = Number(argv[5]);
+            monitor->height = Number(argv[6]);
+            // A monitor's size in millimetres at 96 dots an inch.
+            monitor->mwidth = monitor->width * 254 / 960;
+            monitor->mheight = monitor->height * 254 / 960;
+            XRRSetMonitor(g_display, DefaultRootWindow(g_display), monitor);
+            XFree(monitor);
+        }
+        XSync(g_display, False);
+    } else if (command == "cursor-pixel") {
+        need(5);
+        int x, y;
+        window_point(2, x, y);
+        MoveRoot(x, y);
+        Pause(100);
+        XFixesCursorImage* image = XFixesGetCursorImage(g_display);
+        if (image == nullptr) Fail("no cursor image (XFixes)");
+        const int cx = Number(argv[5]), cy = Number(argv[6]);
+        if (cx < 0 || cy < 0 || cx >= int(image->width) || cy >= int(image->height)) {
+            XFree(image);
+            Fail("the point lies outside the cursor");
+        }
+        std::printf("%08lx\n", image->pixels[size_t(cy) * image->width + size_t(cx)] & 0xFFFFFFFF);
+        XFree(image);
     } else if (command == "cursor") {
         need(3);
         int x, y;

@@ -60,6 +60,7 @@ int WINAPI GetSystemMetrics(int index);
 #define HORZRES 8
 #define VERTRES 10
 
+#define SPI_SETWORKAREA 0x002Fu
 #define SPI_GETWORKAREA 0x0030u
 
 // SPI_GETWORKAREA: the primary monitor's working area into a RECT.

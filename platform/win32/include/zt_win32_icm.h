@@ -1,7 +1,7 @@
-// Colour management of the host layer: colour profiles (the screen's sRGB profile, and ICC profiles
-// of the matrix and tone-curve kind read from memory or a file), calibrated RGB colour spaces, and
-// transforms from one RGB space to another applied to 32-bit pixels. Profiles of other kinds (CMYK,
-// grey, lookup tables, Lab connection space) cannot be opened; every transform ends in RGB.
+// Colour management of the host layer, over the Little CMS library: colour profiles (the screen's
+// sRGB profile, and ICC profiles of any kind the library reads, from memory or a file), calibrated
+// RGB colour spaces, and transforms from an RGB, grey or CMYK space to an RGB profile applied to
+// 32-bit pixels.
 #pragma once
 
 #include "zt_win32_file.h"
@@ -98,19 +98,25 @@ extern "C" {
 
 // PROFILE_MEMBUFFER: the bytes are copied and parsed; PROFILE_FILENAME: the name "sRGB Color Space
 // Profile.icm" is the built-in sRGB profile, any other is a file read and parsed. Only reading
-// with OPEN_EXISTING is offered. Null with ERROR_INVALID_PROFILE for data that is no usable profile.
+// with OPEN_EXISTING is offered. Null with ERROR_INVALID_PROFILE for data that is no profile (a
+// header of the wrong size or signature, data shorter than the size it declares, or an RGB profile
+// without colorants and curves or tables).
 HPROFILE WINAPI OpenColorProfileA(const PROFILE* profile, DWORD access, DWORD share, DWORD creation);
 BOOL WINAPI CloseColorProfile(HPROFILE profile);
 BOOL WINAPI GetColorProfileHeader(HPROFILE profile, PROFILEHEADER* header);
 // From a calibrated RGB space to the destination profile (the target profile is not supported).
 HTRANSFORM WINAPI CreateColorTransformA(const LOGCOLORSPACEA* space, HPROFILE destination, HPROFILE target,
                                         DWORD flags);
-// From the first profile to the last; exactly two RGB profiles are supported.
+// From the first profile (RGB, grey or CMYK) to the last (RGB) with the first intent (relative
+// colorimetric without one); exactly two profiles are supported. Null with ERROR_INVALID_PROFILE
+// when the library cannot build the transform (a profile without the tables it needs).
 HTRANSFORM WINAPI CreateMultiProfileTransform(HPROFILE* profiles, DWORD count, DWORD* intents,
                                               DWORD intent_count, DWORD flags, DWORD cmm);
 BOOL WINAPI DeleteColorTransform(HTRANSFORM transform);
-// Converts the pixels (source and destination may be the same memory). Both formats must be
-// BM_xRGBQUADS; a stride of 0 is 4 × width.
+// Converts the pixels (source and destination may be the same memory). The source format is
+// BM_xRGBQUADS from RGB and grey spaces (grey read from the first byte; the fourth byte is kept)
+// and BM_KYMCQUADS from CMYK ones (the pixels come out opaque); the destination is BM_xRGBQUADS.
+// A stride of 0 is 4 × width.
 BOOL WINAPI TranslateBitmapBits(HTRANSFORM transform, LPVOID source, BMFORMAT source_format, DWORD width,
                                 DWORD height, DWORD source_stride, LPVOID destination,
                                 BMFORMAT destination_format, DWORD destination_stride, PBMCALLBACKFN callback,

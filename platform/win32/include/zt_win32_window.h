@@ -266,6 +266,8 @@ typedef struct tagPAINTSTRUCT
 #define VK_OEM_5 0xDC
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
+// The key of typed Unicode: its characters come with it, as WM_CHAR.
+#define VK_PACKET 0xE7
 
 // Messages.
 #define WM_NULL 0x0000u

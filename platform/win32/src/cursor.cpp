@@ -1,8 +1,7 @@
 // Cursors and icons: system cursors, cursors and icons made from bitmaps, and the cursor shown,
-// which becomes an X cursor of every top-level window while a display is open.
+// which becomes an X cursor (x11_cursor.cpp) of every top-level window while a display is open.
 
 #include <X11/Xlib.h>
-#include <X11/cursorfont.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
+#include "platform/win32/src/x11_cursor.h"
 
 // A cursor or an icon. A system cursor has an identifier and no pixels.
 struct ZtWin32Icon
@@ -35,16 +35,10 @@ namespace {
 
 using namespace zt_win32;
 
-struct SystemCursor
-{
-    uint32_t id;
-    unsigned int shape;
-};
-const SystemCursor kSystemCursors[] = {
-    {IDC_ARROW_ID, XC_left_ptr},    {IDC_IBEAM_ID, XC_xterm},         {IDC_WAIT_ID, XC_watch},
-    {IDC_CROSS_ID, XC_crosshair},   {IDC_UPARROW_ID, XC_sb_up_arrow}, {IDC_SIZE_ID, XC_fleur},
-    {IDC_SIZEALL_ID, XC_fleur},     {IDC_NO_ID, XC_X_cursor},         {IDC_HAND_ID, XC_hand2},
-    {IDC_APPSTARTING_ID, XC_watch}, {IDC_HELP_ID, XC_question_arrow},
+// The system cursors there are.
+const uint32_t kSystemCursors[] = {
+    IDC_ARROW_ID,   IDC_IBEAM_ID, IDC_WAIT_ID, IDC_CROSS_ID,       IDC_UPARROW_ID, IDC_SIZE_ID,
+    IDC_SIZEALL_ID, IDC_NO_ID,    IDC_HAND_ID, IDC_APPSTARTING_ID, IDC_HELP_ID,
 };
 
 struct CursorState
@@ -70,42 +64,10 @@ ZtWin32Icon* Live(HICON handle)
     return Cursors().live.count(t_icon) != 0 ? t_icon : nullptr;
 }
 
-// A two-colour X cursor: dark pixels black, light ones white, the rest see-through.
 unsigned long MakeXCursor(Display* display, const ZtWin32Icon& icon)
 {
-    Window t_root = DefaultRootWindow(display);
-    if (icon.system_id != 0) {
-        for (const SystemCursor& entry : kSystemCursors)
-            if (entry.id == icon.system_id) return XCreateFontCursor(display, entry.shape);
-        return 0;
-    }
-    if (icon.width <= 0 || icon.height <= 0) return 0;
-    const int t_stride = (icon.width + 7) / 8;
-    std::vector<char> t_source(size_t(t_stride) * size_t(icon.height)), t_mask(t_source.size());
-    for (int32_t y = 0; y < icon.height; ++y)
-        for (int32_t x = 0; x < icon.width; ++x) {
-            uint32_t t_pixel = icon.pixels[size_t(y) * size_t(icon.width) + size_t(x)];
-            uint32_t t_alpha = t_pixel >> 24;
-            uint32_t t_light = ((t_pixel >> 16) & 0xFF) * 3 + ((t_pixel >> 8) & 0xFF) * 6 + (t_pixel & 0xFF);
-            // Premultiplied pixels: a colour is dark when it is under half of its alpha.
-            bool t_shown = t_alpha >= 128;
-            bool t_dark = t_light < t_alpha * 10 / 2;
-            char t_bit = char(1 << (x & 7));
-            if (t_shown) t_mask[size_t(y) * size_t(t_stride) + size_t(x / 8)] |= t_bit;
-            if (t_shown && t_dark) t_source[size_t(y) * size_t(t_stride) + size_t(x / 8)] |= t_bit;
-        }
-    Pixmap t_source_map =
-        XCreateBitmapFromData(display, t_root, t_source.data(), unsigned(icon.width), unsigned(icon.height));
-    Pixmap t_mask_map =
-        XCreateBitmapFromData(display, t_root, t_mask.data(), unsigned(icon.width), unsigned(icon.height));
-    XColor t_black{}, t_white{};
-    t_white.red = t_white.green = t_white.blue = 0xFFFF;
-    t_black.flags = t_white.flags = DoRed | DoGreen | DoBlue;
-    unsigned long t_cursor = XCreatePixmapCursor(display, t_source_map, t_mask_map, &t_black, &t_white,
-                                                 unsigned(icon.hot_x), unsigned(icon.hot_y));
-    XFreePixmap(display, t_source_map);
-    XFreePixmap(display, t_mask_map);
-    return t_cursor;
+    if (icon.system_id != 0) return X11SystemCursor(display, icon.system_id);
+    return X11ImageCursor(display, icon.width, icon.height, icon.pixels, icon.hot_x, icon.hot_y);
 }
 
 unsigned long BlankXCursor(Display* display)
@@ -203,8 +165,8 @@ HCURSOR WINAPI LoadCursorW(HINSTANCE, LPCWSTR name)
 {
     const uintptr_t t_id = reinterpret_cast<uintptr_t>(name);
     bool t_known = false;
-    for (const SystemCursor& entry : kSystemCursors)
-        t_known = t_known || entry.id == t_id;
+    for (uint32_t id : kSystemCursors)
+        t_known = t_known || id == t_id;
     if (!t_known) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

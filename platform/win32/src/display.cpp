@@ -1,17 +1,20 @@
-// Displays: one monitor, the size of the X screen when a display is open and otherwise a fixed
-// 1024 by 768 desktop; its working area is the whole monitor. System metrics and the screen's
-// device capabilities come from it.
+// Displays: the desktop's monitors (x11_monitors.cpp), the primary first, with their working
+// areas; without a display one fixed 1024 by 768 monitor. System metrics come from them.
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "platform/win32/include/zt_win32_display.h"
 #include "platform/win32/include/zt_win32_fonts.h"
 #include "platform/win32/include/zt_win32_kernel.h"
+#include "platform/win32/include/zt_win32_window.h"
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/input_private.h"
+#include "platform/win32/src/x11_monitors.h"
 
 namespace zt_win32 {
 
@@ -29,16 +32,70 @@ RECT DesktopRect()
 
 namespace {
 
-// The one monitor's handle.
-HMONITOR PrimaryMonitor()
+// A monitor's handle: its place in the list, from 1.
+HMONITOR HandleOf(size_t index)
 {
-    return reinterpret_cast<HMONITOR>(uintptr_t(1));
+    return reinterpret_cast<HMONITOR>(uintptr_t(index + 1));
 }
 
 bool Meets(const RECT& first, const RECT& second)
 {
     return first.left < second.right && second.left < first.right && first.top < second.bottom &&
            second.top < first.bottom;
+}
+
+// How far a point is from a rectangle (0 inside it), squared.
+int64_t DistanceSquared(const RECT& rect, POINT point)
+{
+    const int64_t dx = point.x < rect.left     ? rect.left - point.x
+                       : point.x >= rect.right ? point.x - rect.right + 1
+                                               : 0;
+    const int64_t dy = point.y < rect.top       ? rect.top - point.y
+                       : point.y >= rect.bottom ? point.y - rect.bottom + 1
+                                                : 0;
+    return dx * dx + dy * dy;
+}
+
+// The monitor a rectangle covers most of; without one, as `flags` asks: none, the primary, or the
+// one nearest to the rectangle's centre.
+HMONITOR MonitorOfRect(const RECT& rect, DWORD flags)
+{
+    const std::vector<X11Monitor> monitors = X11Monitors();
+    int64_t best_area = 0;
+    size_t best = monitors.size();
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const RECT& m = monitors[i].rect;
+        const int64_t width = int64_t(std::min(m.right, rect.right)) - std::max(m.left, rect.left);
+        const int64_t height = int64_t(std::min(m.bottom, rect.bottom)) - std::max(m.top, rect.top);
+        if (width > 0 && height > 0 && width * height > best_area) {
+            best_area = width * height;
+            best = i;
+        }
+    }
+    if (best < monitors.size()) return HandleOf(best);
+    if (flags == MONITOR_DEFAULTTONULL) return nullptr;
+    if (flags != MONITOR_DEFAULTTONEAREST) return HandleOf(0);
+    const POINT centre{LONG((int64_t(rect.left) + rect.right) / 2),
+                       LONG((int64_t(rect.top) + rect.bottom) / 2)};
+    for (size_t i = 1; i < monitors.size(); ++i)
+        if (DistanceSquared(monitors[i].rect, centre) <
+            DistanceSquared(monitors[best % monitors.size()].rect, centre))
+            best = i;
+    return HandleOf(best < monitors.size() ? best : 0);
+}
+
+// The bounding rectangle of every monitor.
+RECT VirtualScreen()
+{
+    const std::vector<X11Monitor> monitors = X11Monitors();
+    RECT all = monitors.front().rect;
+    for (const X11Monitor& monitor : monitors) {
+        all.left = std::min(all.left, monitor.rect.left);
+        all.top = std::min(all.top, monitor.rect.top);
+        all.right = std::max(all.right, monitor.rect.right);
+        all.bottom = std::max(all.bottom, monitor.rect.bottom);
+    }
+    return all;
 }
 
 } // namespace
@@ -53,57 +110,66 @@ BOOL WINAPI EnumDisplayMonitors(HDC hdc, const RECT* clip, MONITORENUMPROC callb
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    RECT t_rect = DesktopRect();
-    if (clip != nullptr && !Meets(*clip, t_rect)) return TRUE;
-    return callback(PrimaryMonitor(), nullptr, &t_rect, data) ? TRUE : FALSE;
+    const std::vector<X11Monitor> monitors = X11Monitors();
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        RECT rect = monitors[i].rect;
+        if (clip != nullptr && !Meets(*clip, rect)) continue;
+        if (!callback(HandleOf(i), nullptr, &rect, data)) return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info)
 {
-    if (monitor != PrimaryMonitor() || info == nullptr || info->cbSize != sizeof(MONITORINFO)) {
+    const std::vector<X11Monitor> monitors = X11Monitors();
+    const uintptr_t index = reinterpret_cast<uintptr_t>(monitor) - 1;
+    if (monitor == nullptr || index >= monitors.size() || info == nullptr ||
+        info->cbSize != sizeof(MONITORINFO)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    info->rcMonitor = info->rcWork = DesktopRect();
-    info->dwFlags = MONITORINFOF_PRIMARY;
+    info->rcMonitor = monitors[index].rect;
+    info->rcWork = monitors[index].work;
+    info->dwFlags = monitors[index].primary ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }
 
-HMONITOR WINAPI MonitorFromWindow(HWND, DWORD)
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags)
 {
-    return PrimaryMonitor();
+    RECT rect;
+    if (window == nullptr || !GetWindowRect(window, &rect))
+        return flags == MONITOR_DEFAULTTONULL ? nullptr : HandleOf(0);
+    return MonitorOfRect(rect, flags);
 }
 
 HMONITOR WINAPI MonitorFromRect(const RECT* rect, DWORD flags)
 {
     if (rect == nullptr) return nullptr;
-    return Meets(*rect, DesktopRect()) || flags != MONITOR_DEFAULTTONULL ? PrimaryMonitor() : nullptr;
+    return MonitorOfRect(*rect, flags);
 }
 
 HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags)
 {
-    RECT t_rect = DesktopRect();
-    bool t_inside =
-        point.x >= t_rect.left && point.x < t_rect.right && point.y >= t_rect.top && point.y < t_rect.bottom;
-    return t_inside || flags != MONITOR_DEFAULTTONULL ? PrimaryMonitor() : nullptr;
+    return MonitorOfRect(RECT{point.x, point.y, point.x + 1, point.y + 1}, flags);
 }
 
 int WINAPI GetSystemMetrics(int index)
 {
-    RECT t_rect = DesktopRect();
     switch (index) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN:
-        return t_rect.right - t_rect.left;
+        return X11Monitors().front().rect.right - X11Monitors().front().rect.left;
     case SM_CYSCREEN:
+        return X11Monitors().front().rect.bottom - X11Monitors().front().rect.top;
+    case SM_CXVIRTUALSCREEN:
+        return VirtualScreen().right - VirtualScreen().left;
     case SM_CYVIRTUALSCREEN:
-        return t_rect.bottom - t_rect.top;
+        return VirtualScreen().bottom - VirtualScreen().top;
     case SM_XVIRTUALSCREEN:
-        return t_rect.left;
+        return VirtualScreen().left;
     case SM_YVIRTUALSCREEN:
-        return t_rect.top;
+        return VirtualScreen().top;
     case SM_CMONITORS:
-        return 1;
+        return int(X11Monitors().size());
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
         return 17;

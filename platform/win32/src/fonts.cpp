@@ -15,6 +15,7 @@
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
+#include "platform/win32/src/x11_monitors.h"
 
 #include FT_TRUETYPE_TABLES_H
 
@@ -223,7 +224,7 @@ int WINAPI GetDeviceCaps(HDC hdc, int index)
         RECT t_desktop = DesktopRect();
         return index == HORZRES ? t_desktop.right - t_desktop.left : t_desktop.bottom - t_desktop.top;
     }
-    return index == LOGPIXELSX || index == LOGPIXELSY ? 96 : 0;
+    return index == LOGPIXELSX || index == LOGPIXELSY ? X11ScreenDpi() : 0;
 }
 
 BOOL WINAPI SystemParametersInfoW(UINT action, UINT, LPVOID data, UINT)
@@ -233,7 +234,7 @@ BOOL WINAPI SystemParametersInfoW(UINT action, UINT, LPVOID data, UINT)
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        RECT t_work = DesktopRect();
+        RECT t_work = X11Monitors().front().work;
         std::memcpy(data, &t_work, sizeof t_work);
         return TRUE;
     }

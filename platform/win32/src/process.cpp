@@ -12,6 +12,7 @@
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_process.h"
 #include "platform/win32/src/host.h"
+#include "platform/win32/src/x11_clipboard.h"
 
 extern char** environ;
 
@@ -97,7 +98,8 @@ HRESULT WINAPI OleInitialize(LPVOID)
 
 void WINAPI OleUninitialize(void)
 {
-    if (s_ole_count > 0) --s_ole_count;
+    // The last user's end leaves the clipboard's contents behind, as Windows flushes them.
+    if (s_ole_count > 0 && --s_ole_count == 0) zt_win32::X11ClipboardHandOver();
 }
 
 DWORD WINAPI GetCurrentProcessId(void)

@@ -1,5 +1,6 @@
 // The notification area: icons recorded by window and id, with their callback message, icon and
-// tool tip. Nothing is shown; the icon's clicks come as its callback message when posted.
+// tool tip, and shown in the desktop's tray while a display is open (x11_status_icon.cpp); the
+// icon's clicks come as its callback message.
 
 #include <cstring>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_shell_notify.h"
+#include "platform/win32/src/x11_status_icon.h"
 
 namespace {
 
@@ -60,15 +62,20 @@ BOOL WINAPI Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* data)
         t_icon.uID = data->uID;
         Take(t_icon, *data);
         t_state.icons.emplace(t_key, t_icon);
+        zt_win32::X11StatusIconShow(t_icon.hWnd, t_icon.uID, t_icon.hIcon, t_icon.uCallbackMessage);
         return TRUE;
     }
     case NIM_MODIFY:
         if (t_found == t_state.icons.end()) return FALSE;
         Take(t_found->second, *data);
+        zt_win32::X11StatusIconShow(t_found->second.hWnd, t_found->second.uID,
+                                    (data->uFlags & NIF_ICON) != 0 ? data->hIcon : nullptr,
+                                    t_found->second.uCallbackMessage);
         return TRUE;
     case NIM_DELETE:
         if (t_found == t_state.icons.end()) return FALSE;
         t_state.icons.erase(t_found);
+        zt_win32::X11StatusIconRemove(data->hWnd, data->uID);
         return TRUE;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);

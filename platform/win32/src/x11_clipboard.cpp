@@ -1,6 +1,7 @@
 // The process's clipboard on the X desktop. While the process's contents are the current ones its
 // hidden clipboard window owns the CLIPBOARD selection and answers other programs' requests in the
-// targets below, large data in pieces (INCR); when another program owns the selection, its targets
+// targets below, several at once (MULTIPLE), large data in pieces (INCR), and hands them to the
+// clipboard manager when the process ends; when another program owns the selection, its targets
 // are read and converted into the process's clipboard formats when asked for.
 
 #include "platform/win32/src/x11_clipboard.h"
@@ -72,7 +73,10 @@ struct Offer
 struct DesktopClipboard
 {
     Window window = 0;
-    Atom clipboard = None, targets = None, timestamp = None, transfer = None;
+    Atom clipboard = None, targets = None, timestamp = None, transfer = None, multiple = None,
+         atom_pair = None, manager = None, save_targets = None;
+    // The clipboard manager answered the hand-over at the process's end.
+    bool handed_over = false;
     Atom rows[kTargetCount] = {};
     // The process owns the selection since `owned_time`.
     bool owned = false;
@@ -105,6 +109,10 @@ DesktopClipboard& Desktop(Display* display)
     s_state.targets = XInternAtom(display, "TARGETS", False);
     s_state.timestamp = XInternAtom(display, "TIMESTAMP", False);
     s_state.transfer = XInternAtom(display, "ZT_CLIPBOARD_TRANSFER", False);
+    s_state.multiple = XInternAtom(display, "MULTIPLE", False);
+    s_state.atom_pair = XInternAtom(display, "ATOM_PAIR", False);
+    s_state.manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+    s_state.save_targets = XInternAtom(display, "SAVE_TARGETS", False);
     for (size_t i = 0; i < kTargetCount; ++i)
         s_state.rows[i] = XInternAtom(display, kTargetRows[i].target, False);
     int event_base = 0, error_base = 0;
@@ -244,6 +252,78 @@ void ListOffers(Display* display, DesktopClipboard& state)
     }
 }
 
+// Puts the process's clipboard in `target` into `property` of the requestor; false when the
+// clipboard has nothing in that target (caller holds the lock).
+bool Answer(Display* display, DesktopClipboard& state, const XSelectionRequestEvent& request, Atom target,
+            Atom property)
+{
+    if (target == state.targets) {
+        const std::vector<UINT> formats = ClipboardOwnFormats();
+        std::vector<long> targets{long(state.targets), long(state.timestamp), long(state.multiple),
+                                  long(state.save_targets)};
+        for (size_t i = 0; i < kTargetCount; ++i) {
+            const UINT format = FormatOfRow(kTargetRows[i]);
+            for (UINT own : formats)
+                if (own == format && format != 0) targets.push_back(long(state.rows[i]));
+        }
+        XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(targets.data()), int(targets.size()));
+        return true;
+    }
+    if (target == state.timestamp) {
+        const long time = long(state.owned_time);
+        XChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+        return true;
+    }
+    if (target == state.save_targets) {
+        // Only a clipboard manager asks so; the answer is the empty one that says it may.
+        XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+        return true;
+    }
+    for (size_t i = 0; i < kTargetCount; ++i) {
+        if (state.rows[i] != target) continue;
+        std::vector<unsigned char> own;
+        std::string bytes;
+        if (!ClipboardOwnBytes(FormatOfRow(kTargetRows[i]), own) ||
+            !TargetBytes(kTargetRows[i].conversion, own, bytes))
+            return false;
+        XSelectionRequestEvent one = request;
+        one.target = target;
+        return XdndPutRequestedBytes(display, one, property, std::move(bytes));
+    }
+    return false;
+}
+
+// Answers several targets in one request: the requestor's property lists pairs of a target and the
+// property it wants it in; a pair that gets no answer has its property replaced by None (caller
+// holds the lock).
+bool AnswerMultiple(Display* display, DesktopClipboard& state, const XSelectionRequestEvent& request,
+                    Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, request.requestor, property, 0, 4096, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) != Success ||
+        data == nullptr || format != 32 || count % 2 != 0) {
+        if (data != nullptr) XFree(data);
+        return false;
+    }
+    std::vector<long> pairs(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+    XFree(data);
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const Atom target = Atom(pairs[i]), into = Atom(pairs[i + 1]);
+        // A request inside the request is not taken.
+        if (into == None || target == state.multiple || !Answer(display, state, request, target, into))
+            pairs[i + 1] = long(None);
+    }
+    XChangeProperty(display, request.requestor, property, type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs.data()), int(pairs.size()));
+    return true;
+}
+
 // Answers another program's request for the process's clipboard (caller holds the lock).
 void Serve(Display* display, DesktopClipboard& state, const XSelectionRequestEvent& request)
 {
@@ -260,34 +340,12 @@ void Serve(Display* display, DesktopClipboard& state, const XSelectionRequestEve
     // A request from before the process took the selection is not answered with its contents.
     const bool current = state.owned && request.selection == state.clipboard &&
                          (request.time == CurrentTime || request.time >= state.owned_time);
-    if (current && request.target == state.targets) {
-        const std::vector<UINT> formats = ClipboardOwnFormats();
-        std::vector<long> targets{long(state.targets), long(state.timestamp)};
-        for (size_t i = 0; i < kTargetCount; ++i) {
-            const UINT format = FormatOfRow(kTargetRows[i]);
-            for (UINT own : formats)
-                if (own == format && format != 0) targets.push_back(long(state.rows[i]));
-        }
-        XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(targets.data()), int(targets.size()));
-        reply.xselection.property = property;
-    } else if (current && request.target == state.timestamp) {
-        const long time = long(state.owned_time);
-        XChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&time), 1);
-        reply.xselection.property = property;
-    } else if (current) {
-        for (size_t i = 0; i < kTargetCount; ++i) {
-            if (state.rows[i] != request.target) continue;
-            std::vector<unsigned char> own;
-            std::string bytes;
-            if (!ClipboardOwnBytes(FormatOfRow(kTargetRows[i]), own) ||
-                !TargetBytes(kTargetRows[i].conversion, own, bytes))
-                break;
-            if (XdndPutRequestedBytes(display, request, property, std::move(bytes)))
-                reply.xselection.property = property;
-            break;
-        }
+    if (current) {
+        const bool answered =
+            request.target == state.multiple
+                ? request.property != None && AnswerMultiple(display, state, request, property)
+                : Answer(display, state, request, request.target, property);
+        if (answered) reply.xselection.property = property;
     }
     XSendEvent(display, request.requestor, False, NoEventMask, &reply);
     XFlush(display);
@@ -315,6 +373,22 @@ void X11ClipboardClaim()
     state.listed = false;
     state.offers.clear();
     XFlush(display);
+}
+
+void X11ClipboardHandOver()
+{
+    Display* display = X11Display();
+    if (display == nullptr) return;
+    Lock lock(Windows().lock);
+    DesktopClipboard& state = Desktop(display);
+    if (!state.owned || XGetSelectionOwner(display, state.clipboard) != state.window ||
+        XGetSelectionOwner(display, state.manager) == None)
+        return;
+    // The manager reads the targets it wants while the process answers, then says it has them.
+    state.handed_over = false;
+    XConvertSelection(display, state.manager, state.save_targets, state.transfer, state.window, CurrentTime);
+    XFlush(display);
+    XdndWait(display, kXdndPiecesWait, [&state] { return state.handed_over; });
 }
 
 X11ClipboardHolder X11ClipboardCurrentHolder(bool& r_changed)
@@ -404,6 +478,8 @@ bool X11ClipboardTranslate(Display* display, XEvent& event)
         if (event.xselection.selection == state.clipboard) {
             state.arrived = true;
             state.property = event.xselection.property;
+        } else if (event.xselection.selection == state.manager) {
+            state.handed_over = true;
         }
         return true;
     case PropertyNotify:

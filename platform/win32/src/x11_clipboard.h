@@ -15,6 +15,10 @@ namespace zt_win32 {
 // The process put new contents on its clipboard: it takes the desktop's clipboard.
 void X11ClipboardClaim();
 
+// The process is ending: what it holds on the desktop's clipboard is handed to the clipboard
+// manager (SAVE_TARGETS), when one runs, so that it stays to be pasted.
+void X11ClipboardHandOver();
+
 // Who holds the desktop's clipboard now, as the process's clipboard sees it.
 enum class X11ClipboardHolder
 {

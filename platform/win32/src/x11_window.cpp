@@ -1,9 +1,10 @@
 // The X bridge of the window table: an X window for each top-level window while a display is open,
 // window surfaces copied to it, and X events turned into the messages a window procedure expects
-// (mouse and keys with virtual-key codes and their characters, focus, exposure as paint requests,
-// configuration as WM_MOVE and WM_SIZE, the window manager's close as WM_CLOSE, the caption's
-// activation with the focus, a change of the screen as WM_DISPLAYCHANGE, and the loss of the mouse
-// capture when the application is left).
+// (mouse and keys with virtual-key codes and their characters, typed through the input method,
+// focus, exposure as paint requests, configuration as WM_MOVE and WM_SIZE, the window manager's
+// close as WM_CLOSE and its ping answered, the caption's activation with the focus, a change of the
+// screen or its monitors as WM_DISPLAYCHANGE, of the working area as WM_SETTINGCHANGE, and the
+// loss of the mouse capture when the application is left).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/include/zt_win32_display.h"
+#include "platform/win32/include/zt_win32_input.h"
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/include/zt_win32_window_messages.h"
 #include "platform/win32/include/zt_win32_window_shape.h"
@@ -20,6 +23,9 @@
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
 #include "platform/win32/src/x11_clipboard.h"
+#include "platform/win32/src/x11_input_method.h"
+#include "platform/win32/src/x11_monitors.h"
+#include "platform/win32/src/x11_status_icon.h"
 #include "platform/win32/src/xdnd_private.h"
 #include "platform/win32/src/xdnd_transfer.h"
 
@@ -29,6 +35,12 @@ namespace {
 Atom DeleteWindowAtom(Display* display)
 {
     static Atom s_atom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    return s_atom;
+}
+
+Atom PingAtom(Display* display)
+{
+    static Atom s_atom = XInternAtom(display, "_NET_WM_PING", False);
     return s_atom;
 }
 
@@ -221,15 +233,41 @@ void Queue(HWND window, UINT message, WPARAM wparam, LPARAM lparam, std::u16stri
     QueueMessage(*queue, queued, std::move(text), input);
 }
 
+// Where the keys typed in a top-level window go: the focused window inside it, else the window.
+HWND KeyTarget(const WindowRecord& record)
+{
+    const WindowState& state = Windows();
+    if (state.focus == nullptr) return record.handle;
+    HWND top = state.focus;
+    for (WindowRecord* focus = FindWindow(top); focus != nullptr && focus->parent != nullptr;
+         focus = FindWindow(focus->parent))
+        top = focus->parent;
+    return top == record.handle ? state.focus : record.handle;
+}
+
 void TranslateKey(WindowRecord& record, XKeyEvent& event)
 {
     WindowState& state = Windows();
     const bool press = event.type == KeyPress;
     KeySym symbol = 0;
-    std::u16string text = press ? TextOfKey(event, symbol) : std::u16string();
+    std::u16string text;
+    if (press && !X11InputMethodLookup(reinterpret_cast<XEvent&>(event), text, symbol))
+        text = TextOfKey(event, symbol);
     bool extended;
     UINT key = VirtualKeyOf(XLookupKeysym(&event, 0), extended);
     if (key == VK_PAUSE && (event.state & ControlMask) != 0) key = VK_CANCEL;
+    const HWND target = KeyTarget(record);
+    if (key == 0 && press && !text.empty()) {
+        // Text of the input method's own, with no key of its own (a composed character, a
+        // committed composition): what the method was showing gives way to it, and other text
+        // comes as Windows gives typed Unicode, a packet key whose characters follow.
+        if (X11InputMethodComposing(record.x_window)) {
+            X11ComposeInFocus(record.x_window, nullptr, 0, &text, false, false);
+            return;
+        }
+        Queue(target, WM_KEYDOWN, VK_PACKET, 1, std::move(text));
+        return;
+    }
     if (key == 0) return;
     const bool was_down = (state.async_keys[key] & 0x80) != 0;
     state.async_keys[key] = press ? 0x80 : 0;
@@ -242,14 +280,6 @@ void TranslateKey(WindowRecord& record, XKeyEvent& event)
     if (!press) lparam |= LPARAM(1) << 31;
     UINT message = press ? WM_KEYDOWN : WM_KEYUP;
     if (alt && !control) message = press ? WM_SYSKEYDOWN : WM_SYSKEYUP;
-    HWND target = record.handle;
-    if (state.focus != nullptr) {
-        HWND top = state.focus;
-        for (WindowRecord* focus = FindWindow(top); focus != nullptr && focus->parent != nullptr;
-             focus = FindWindow(focus->parent))
-            top = focus->parent;
-        if (top == record.handle) target = state.focus;
-    }
     Queue(target, message, key, lparam, std::move(text));
 }
 
@@ -351,24 +381,50 @@ void TranslateFocus(WindowRecord& record, bool in)
     }
 }
 
-// The screen changed size: every top-level window is told, as Windows tells them of a new display
-// mode (wParam the depth, lParam the size).
-void TranslateScreenChange(Display* display, XConfigureEvent& event)
+// Every top-level window is told of a change of the desktop.
+void Broadcast(UINT message, WPARAM wparam, LPARAM lparam)
 {
-    const WPARAM depth = WPARAM(DefaultDepth(display, DefaultScreen(display)));
     for (HWND window : Windows().order) {
         WindowRecord* record = FindWindow(window);
         if (record != nullptr && record->parent == nullptr && !record->message_only)
-            Queue(window, WM_DISPLAYCHANGE, depth, MAKELPARAM(event.width, event.height), {}, false);
+            Queue(window, message, wparam, lparam, {}, false);
     }
+}
+
+// The screen changed size, or its monitors changed: as Windows tells of a new display mode
+// (wParam the depth, lParam the size).
+void TranslateScreenChange(Display* display, int width, int height)
+{
+    Broadcast(WM_DISPLAYCHANGE, WPARAM(DefaultDepth(display, DefaultScreen(display))),
+              MAKELPARAM(width, height));
 }
 
 void Translate(Display* display, XEvent& event)
 {
+    // A new keyboard map (another layout chosen) is read before the next key is.
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
     if (X11ClipboardTranslate(display, event)) return;
     if (XdndTranslate(display, event)) return;
+    if (X11StatusIconTranslate(display, event)) return;
+    switch (X11MonitorsTranslate(display, event)) {
+    case X11DesktopChange::kDisplays:
+        TranslateScreenChange(display, DisplayWidth(display, DefaultScreen(display)),
+                              DisplayHeight(display, DefaultScreen(display)));
+        return;
+    case X11DesktopChange::kSettings:
+        Broadcast(WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+        return;
+    case X11DesktopChange::kNone:
+        break;
+    }
     if (event.xany.window == DefaultRootWindow(display)) {
-        if (event.type == ConfigureNotify) TranslateScreenChange(display, event.xconfigure);
+        if (event.type == ConfigureNotify) {
+            X11ForgetMonitors();
+            TranslateScreenChange(display, event.xconfigure.width, event.xconfigure.height);
+        }
         return;
     }
     WindowRecord* record = RecordOfXWindow(event.xany.window);
@@ -396,8 +452,10 @@ void Translate(Display* display, XEvent& event)
     }
     case FocusIn:
     case FocusOut:
-        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed)
+        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
+            X11InputMethodFocus(record->x_window, event.type == FocusIn);
             TranslateFocus(*record, event.type == FocusIn);
+        }
         break;
     case Expose: {
         RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
@@ -409,8 +467,17 @@ void Translate(Display* display, XEvent& event)
         TranslateConfigure(display, *record, event.xconfigure);
         break;
     case ClientMessage:
-        if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == DeleteWindowAtom(display))
+        if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == DeleteWindowAtom(display)) {
             Queue(record->handle, WM_CLOSE, 0, 0, {}, false);
+        } else if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == PingAtom(display)) {
+            // The window manager asks whether the process still takes its events: the answer goes
+            // back to the root window while they are read.
+            XEvent pong = event;
+            pong.xclient.window = DefaultRootWindow(display);
+            XSendEvent(display, DefaultRootWindow(display), False,
+                       SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+            XFlush(display);
+        }
         break;
     default:
         break;
@@ -437,12 +504,17 @@ void X11CreateWindow(WindowRecord& record)
                       unsigned(std::max<LONG>(rect.bottom - rect.top, 1)), 0, CopyFromParent, InputOutput,
                       CopyFromParent, CWEventMask | CWOverrideRedirect | CWBackPixmap, &attributes);
     if (record.x_window == 0) return;
-    Atom protocol = DeleteWindowAtom(display);
-    XSetWMProtocols(display, record.x_window, &protocol, 1);
-    // Changes of the screen's size come as the root window's configuration.
+    long event_mask = attributes.event_mask;
+    X11InputMethodAttach(display, record.x_window, event_mask);
+    if (event_mask != attributes.event_mask) XSelectInput(display, record.x_window, event_mask);
+    Atom protocols[] = {DeleteWindowAtom(display), PingAtom(display)};
+    XSetWMProtocols(display, record.x_window, protocols, 2);
+    // Changes of the screen's size come as the root window's configuration, changes of the
+    // working area as its properties.
     static bool s_watching_root = false;
     if (!s_watching_root) {
-        XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask);
+        XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | PropertyChangeMask);
+        X11WatchMonitors(display);
         s_watching_root = true;
     }
     X11SetTitle(record);
@@ -458,6 +530,7 @@ void X11DestroyWindow(WindowRecord& record)
 {
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return;
+    X11InputMethodDetach(record.x_window);
     XDestroyWindow(display, record.x_window);
     XFlush(display);
     record.x_window = 0;
@@ -552,6 +625,26 @@ void X11SetFocus(WindowRecord& record)
     }
 }
 
+void X11ComposeInFocus(unsigned long window, const std::u16string* composition, unsigned cursor,
+                       const std::u16string* result, bool started, bool ended)
+{
+    WindowRecord* record = RecordOfXWindow(Window(window));
+    if (record == nullptr) return;
+    // The composition goes where the keys go.
+    const HWND target = KeyTarget(*record);
+    if (started) Queue(target, WM_IME_STARTCOMPOSITION, 0, 0, {}, false);
+    if (composition != nullptr || result != nullptr) {
+        const std::u16string empty;
+        ZtWin32SetImeComposition(target, (composition != nullptr ? composition : &empty)->c_str(), cursor,
+                                 result != nullptr ? result->c_str() : nullptr);
+        LPARAM parts = GCS_COMPSTR | GCS_CURSORPOS;
+        if (result != nullptr) parts |= GCS_RESULTSTR;
+        const std::u16string& text = result != nullptr ? *result : *composition;
+        Queue(target, WM_IME_COMPOSITION, text.empty() ? 0 : WPARAM(text.back()), parts, {}, false);
+    }
+    if (ended) Queue(target, WM_IME_ENDCOMPOSITION, 0, 0, {}, false);
+}
+
 int X11PumpEvents()
 {
     Display* display = X11Display();
@@ -560,6 +653,7 @@ int X11PumpEvents()
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (X11InputMethodFilter(event)) continue;
         Translate(display, event);
         read = true;
     }

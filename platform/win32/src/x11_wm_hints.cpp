@@ -1,7 +1,7 @@
 // What a window manager is told about the process's top-level windows: who they are (class,
-// process, machine), what kind of window each is, read from its styles as Windows shows them, and
-// which window a dialog or palette belongs to. Pop-ups without a caption are placed by the process
-// itself and are told nothing.
+// process, machine), what kind of window each is and which parts its frame has, read from its
+// styles as Windows shows them, and which window a dialog or palette belongs to. Pop-ups without a caption
+// are placed by the process itself and are told nothing.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -102,14 +102,61 @@ void X11SetIdentityHints(WindowRecord& record)
     const long type_atom = long(AtomNamed(display, type));
     XChangeProperty(display, window, AtomNamed(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type_atom), 1);
-    // The states a window manager reads when the window is first shown.
+    // The states a window manager reads when the window is first shown. A tool window is not
+    // shown among the desktop's running programs, as Windows keeps it off the taskbar.
     std::vector<long> states;
     if (kind == X11WindowKind::kModalDialog)
         states.push_back(long(AtomNamed(display, "_NET_WM_STATE_MODAL")));
     if ((record.ex_style & WS_EX_TOPMOST) != 0)
         states.push_back(long(AtomNamed(display, "_NET_WM_STATE_ABOVE")));
+    if ((record.ex_style & (WS_EX_TOOLWINDOW | WS_EX_APPWINDOW)) == WS_EX_TOOLWINDOW)
+        states.push_back(long(AtomNamed(display, "_NET_WM_STATE_SKIP_TASKBAR")));
+    if ((record.style & WS_MAXIMIZE) != 0) {
+        states.push_back(long(AtomNamed(display, "_NET_WM_STATE_MAXIMIZED_VERT")));
+        states.push_back(long(AtomNamed(display, "_NET_WM_STATE_MAXIMIZED_HORZ")));
+    }
     XChangeProperty(display, window, AtomNamed(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
+    // The frame's parts and what the user may do through it, as the window's styles ask: a stack
+    // without a close box or a resizing border gets a frame without them.
+    enum : long
+    {
+        kHintFunctions = 1,
+        kHintDecorations = 2,
+        kFunctionResize = 2,
+        kFunctionMove = 4,
+        kFunctionMinimize = 8,
+        kFunctionMaximize = 16,
+        kFunctionClose = 32,
+        kDecorationBorder = 2,
+        kDecorationResize = 4,
+        kDecorationTitle = 8,
+        kDecorationMenu = 16,
+        kDecorationMinimize = 32,
+        kDecorationMaximize = 64,
+    };
+    long motif[5] = {kHintFunctions | kHintDecorations, kFunctionMove, 0, 0, 0};
+    if ((record.style & WS_THICKFRAME) != 0) {
+        motif[1] |= kFunctionResize;
+        motif[2] |= kDecorationResize;
+    }
+    if ((record.style & WS_MINIMIZEBOX) != 0) {
+        motif[1] |= kFunctionMinimize;
+        motif[2] |= kDecorationMinimize;
+    }
+    if ((record.style & WS_MAXIMIZEBOX) != 0) {
+        motif[1] |= kFunctionMaximize;
+        motif[2] |= kDecorationMaximize;
+    }
+    if ((record.style & WS_SYSMENU) != 0) {
+        motif[1] |= kFunctionClose;
+        motif[2] |= kDecorationMenu;
+    }
+    if ((record.style & WS_CAPTION) == WS_CAPTION) motif[2] |= kDecorationTitle;
+    if ((record.style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) != 0) motif[2] |= kDecorationBorder;
+    const Atom motif_hints = AtomNamed(display, "_MOTIF_WM_HINTS");
+    XChangeProperty(display, window, motif_hints, motif_hints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
 }
 
 void X11SetTransientHint(WindowRecord& record)

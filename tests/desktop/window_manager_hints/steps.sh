@@ -24,6 +24,25 @@ has_property "$stack_window" _NET_WM_PID "= $engine_pid"
 has_property "$stack_window" _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL
 has_property "$stack_window" _NET_WM_NAME "= \"$title"
 
+step "the stack window tells the size limits the stack sets"
+has_property "$stack_window" WM_NORMAL_HINTS "program specified minimum size: 200 by 150"
+has_property "$stack_window" WM_NORMAL_HINTS "program specified maximum size: 800 by 600"
+
+step "the stack window answers the window manager's ping"
+[[ $(x ping "$title") == pong ]] || fail "no answer to the ping"
+
+step "the stack window's frame has every part, a title-only stack's only a title and a border"
+# _MOTIF_WM_HINTS: flags, functions, decorations
+has_property "$stack_window" _MOTIF_WM_HINTS "= 0x3, 0x3e, 0x7e, 0x0, 0x0"
+x click "$title" 70 135
+expect_log "plain shown"
+x wait-window Plain >/dev/null
+plain_window=$(window_of Plain) || fail "no window of the title-only stack"
+has_property "$plain_window" _MOTIF_WM_HINTS "= 0x3, 0x4, 0xa, 0x0, 0x0"
+x click "$title" 70 185
+expect_log "plain closed"
+x wait-gone Plain
+
 step "a palette is a utility window belonging to the stack"
 x click "$title" 70 35
 expect_log "palette shown"
@@ -31,6 +50,7 @@ x wait-window Floater >/dev/null
 palette_window=$(window_of Floater) || fail "no palette window"
 has_property "$palette_window" _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_UTILITY
 has_property "$palette_window" WM_TRANSIENT_FOR "$stack_window"
+has_property "$palette_window" _NET_WM_STATE _NET_WM_STATE_SKIP_TASKBAR
 
 step "a modal dialog is a modal dialog belonging to the stack"
 x click "$title" 70 85

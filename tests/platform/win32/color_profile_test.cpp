@@ -1,6 +1,7 @@
 // Colour profiles and transforms of the host layer: the built-in sRGB profile, ICC profiles of
-// three colorants and tone curves read from memory (bounds-checked), calibrated RGB spaces, and
-// the conversion of 32-bit pixels.
+// three colorants and tone curves, of grey and of CMYK lookup tables read from memory (damaged ones
+// refused), calibrated RGB spaces, and the conversion of 32-bit pixels as the colour library's own
+// transforms give it.
 
 #include "platform/win32/include/zt_win32_icm.h"
 
@@ -12,12 +13,16 @@
 
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "tests/support/icc_profile.h"
+#include "tests/support/lcms_profiles.h"
 
 namespace {
 
 using zt_test::IccCurve;
 using zt_test::IccMakeProfile;
 using zt_test::IccProfileSpec;
+using zt_test::LcmsCmykTableProfile;
+using zt_test::LcmsConversion;
+using zt_test::LcmsLinearGreyProfile;
 
 HPROFILE OpenMemory(std::vector<uint8_t>& bytes)
 {
@@ -114,7 +119,52 @@ TEST_F(ColorProfileTest, AnSrgbProfileLeavesColoursAsTheyAre)
     CloseColorProfile(profile);
 }
 
-TEST_F(ColorProfileTest, ProfilesOfOtherKindsOpenButDoNotConvert)
+TEST_F(ColorProfileTest, CmykAndGreyProfilesConvertAsTheColourLibraryDoes)
+{
+    std::vector<uint8_t> cmyk = LcmsCmykTableProfile(), grey = LcmsLinearGreyProfile();
+    HPROFILE cmyk_profile = OpenMemory(cmyk), grey_profile = OpenMemory(grey);
+    ASSERT_NE(cmyk_profile, nullptr);
+    ASSERT_NE(grey_profile, nullptr);
+    PROFILEHEADER header;
+    ASSERT_TRUE(GetColorProfileHeader(cmyk_profile, &header));
+    EXPECT_EQ(header.phDataColorSpace, SPACE_CMYK);
+    HTRANSFORM from_cmyk = ToSrgb(cmyk_profile), from_grey = ToSrgb(grey_profile);
+    ASSERT_NE(from_cmyk, nullptr);
+    ASSERT_NE(from_grey, nullptr);
+    // C, M, Y, K bytes; CMYK pixels come out opaque.
+    for (uint32_t inks : {0x00000000u, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0x80000000u, 0x20406080u}) {
+        uint32_t pixels[1] = {inks};
+        ASSERT_TRUE(TranslateBitmapBits(from_cmyk, pixels, BM_KYMCQUADS, 1, 1, 4, pixels, BM_xRGBQUADS, 4,
+                                        nullptr, 0));
+        const std::vector<uint8_t> want =
+            LcmsConversion(cmyk, zt_test::kLcmsCmyk8,
+                           {uint8_t(inks), uint8_t(inks >> 8), uint8_t(inks >> 16), uint8_t(inks >> 24)});
+        EXPECT_NEAR(Channel(pixels[0], 16), want[0], 1) << std::hex << inks;
+        EXPECT_NEAR(Channel(pixels[0], 8), want[1], 1) << std::hex << inks;
+        EXPECT_NEAR(Channel(pixels[0], 0), want[2], 1) << std::hex << inks;
+        EXPECT_EQ(pixels[0] >> 24, 0xFFu) << std::hex << inks;
+    }
+    // Grey pixels come as RGB words of three equal bytes; the fourth is kept. Linear mid grey is
+    // sRGB 188.
+    for (uint8_t level : {uint8_t(0), uint8_t(0x80), uint8_t(0xFF)}) {
+        const uint32_t out = Convert(from_grey, 0x5A000000u | level * 0x010101u);
+        const std::vector<uint8_t> want = LcmsConversion(grey, zt_test::kLcmsGray8, {level});
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(Channel(out, shift), want[0], 1) << int(level);
+        EXPECT_EQ(out >> 24, 0x5Au);
+    }
+    EXPECT_NEAR(Channel(Convert(from_grey, 0x808080), 8), 188, 1);
+    // Each takes only its own pixel format.
+    uint32_t pixel = 0;
+    EXPECT_FALSE(
+        TranslateBitmapBits(from_cmyk, &pixel, BM_xRGBQUADS, 1, 1, 4, &pixel, BM_xRGBQUADS, 4, nullptr, 0));
+    DeleteColorTransform(from_cmyk);
+    DeleteColorTransform(from_grey);
+    CloseColorProfile(cmyk_profile);
+    CloseColorProfile(grey_profile);
+}
+
+TEST_F(ColorProfileTest, ProfilesWithoutTheirTablesOpenButDoNotConvert)
 {
     IccProfileSpec spec;
     spec.colour_space = SPACE_CMYK;

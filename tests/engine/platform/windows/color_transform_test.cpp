@@ -13,6 +13,7 @@
 #include "engine/platform/windows/windows_screen.h"
 #include "tests/support/codec_test_support.h"
 #include "tests/support/icc_profile.h"
+#include "tests/support/lcms_profiles.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ TEST_F(ColorTransformTest, EmbeddedProfilesConvertOrGiveNone)
     EXPECT_NEAR(int(out & 0xFF), 188, 1);
     screen_.DestroyColorTransform(transform);
 
-    // A CMYK profile, damaged data and no data: no transform (the importer keeps the colours).
+    // A CMYK profile without its tables, damaged data and no data: no transform (the importer keeps
+    // the colours).
     zt_test::IccProfileSpec cmyk;
     cmyk.colour_space = 0x434D594B;
     std::vector<uint8_t> cmyk_bytes = zt_test::IccMakeProfile(cmyk);
@@ -199,6 +201,51 @@ TEST_F(ColorTransformTest, ImportedImagesConvertThroughTheirEmbeddedProfiles)
         const uint32_t pixel = decoded.bitmap()->pixels[0];
         for (int shift : {0, 8, 16})
             EXPECT_NEAR(int((pixel >> shift) & 0xFF), c.grey, 2) << c.png;
+    }
+    g_screen = saved;
+}
+
+TEST_F(ColorTransformTest, CmykJpegsAndGreyPngsConvertAsTheColourLibraryDoes)
+{
+    // A JPEG of one CMYK ink mix (Adobe's inverted samples) and a PNG of one grey, each with its
+    // profile embedded: their colours are the library's own conversion of the same values.
+    ZtScreen* saved = g_screen;
+    g_screen = &screen_;
+    const std::vector<uint8_t> cmyk = zt_test::LcmsCmykTableProfile(),
+                               grey = zt_test::LcmsLinearGreyProfile();
+    ASSERT_FALSE(cmyk.empty());
+    ASSERT_FALSE(grey.empty());
+    const uint8_t samples[4] = {0xE0, 0xA0, 0x60, 0xC0};
+    ZtTestJpegSpec jpeg;
+    jpeg.components = 4;
+    for (int i = 0; i < 64; ++i)
+        jpeg.samples.insert(jpeg.samples.end(), samples, samples + 4);
+    std::vector<uint8_t> marker = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
+    marker.insert(marker.end(), cmyk.begin(), cmyk.end());
+    jpeg.markers.push_back({0xE2, marker});
+    ZtTestPngSpec png;
+    png.color_type = 0;
+    png.rows = {128};
+    png.icc_profile = grey;
+    struct Case
+    {
+        std::vector<uint8_t> file;
+        std::vector<uint8_t> want;
+    };
+    const Case kCases[] = {
+        {ZtTestEncodeJpeg(jpeg), zt_test::LcmsConversion(cmyk, zt_test::kLcmsCmyk8,
+                                                         {uint8_t(~samples[0]), uint8_t(~samples[1]),
+                                                          uint8_t(~samples[2]), uint8_t(~samples[3])})},
+        {ZtTestEncodePng(png), zt_test::LcmsConversion(grey, zt_test::kLcmsGray8, {128})},
+    };
+    for (const Case& c : kCases) {
+        ZtTestDecoded decoded;
+        ASSERT_TRUE(ZtTestDecode(c.file, decoded));
+        const uint32_t pixel = decoded.bitmap()->pixels[0];
+        EXPECT_NEAR(int((pixel >> 16) & 0xFF), c.want[0], 3);
+        EXPECT_NEAR(int((pixel >> 8) & 0xFF), c.want[1], 3);
+        EXPECT_NEAR(int(pixel & 0xFF), c.want[2], 3);
+        EXPECT_EQ(pixel >> 24, 0xFFu);
     }
     g_screen = saved;
 }
