@@ -216,10 +216,11 @@ struct ZtFieldTabAlignments
 class ZtField : public ZtControl
 {
 public:
-    // An empty field takes the keyboard focus in turn and has the narrow margins on every side.
+    // An empty field takes the keyboard focus in turn, lays its lines out at one height and has the
+    // narrow margins on every side.
     ZtField()
     {
-        ChangeFlags(kZtObjectFlagTraversal, true);
+        ChangeFlags(uint32_t(kZtObjectFlagTraversal) | uint32_t(kZtFieldFlagFixedLineHeight), true);
         m_left_margin = m_right_margin = m_top_margin = m_bottom_margin = kZtFieldNarrowMargin;
     }
     // A copy holds copies of the text, the label and the tab stops; its own scrollbars are made
