@@ -533,11 +533,14 @@ private:
     void ReleaseInMenu(uint16_t button);
     // The item of the open menu whose mnemonic is the key (folded), or null.
     ZtButton* FindMenuMnemonic(uint32_t key);
-    // Closes the menu and delivers the chosen text as the pick ("mouseRelease" without one).
-    void PickMenuEntry(ZtStringRef pick);
+    // Closes the menu and delivers the chosen text as the pick ("mouseRelease" without one); the
+    // number of the chosen item becomes the menu history.
+    void PickMenuEntry(ZtStringRef pick, uint16_t number);
     // The text a key takes from the open menu: its focused item's, or its list's hilited line; a
-    // new reference or null.
-    ZtStringRef FocusedMenuPick();
+    // new reference or null. The item's (or line's) number comes back in r_number.
+    ZtStringRef FocusedMenuPick(uint16_t& r_number);
+    // The number of an item among the controls of the menu's card.
+    uint16_t MenuItemNumber(ZtButton* item) const;
     // The list field of an open list menu, or null.
     ZtField* MenuList() const;
     // Whether the last mouse position lies in the entry field.

@@ -133,7 +133,9 @@ bool ZtButton::MouseDown(uint16_t button)
             m_menu->MouseDown(button);
             return true;
         }
-        if (m_menu != nullptr) m_menu->KeyboardUnfocus();
+        // The menu gives up the keyboard focus only when it holds it: the items of a menu that
+        // never took it keep theirs, and with them any submenu they opened.
+        if (m_menu != nullptr && (m_menu->GetState() & kZtStackStateActive) != 0) m_menu->KeyboardUnfocus();
         return MouseMove(m_mouse_x, m_mouse_y);
     }
 
@@ -410,6 +412,9 @@ bool ZtButton::ArmedMove(int32_t x, int32_t y)
             SetState(kZtButtonStateArmed | kZtButtonStatePressed | kZtButtonStateFocused, false);
             m_mouse_over = false;
             UpdateIcon();
+            // The focus goes with the arm: a menu item left for outside the menu is no longer
+            // the one a release or a key would pick.
+            if (card != nullptr) card->KeyboardUnfocus();
             LayerRedrawAll();
             return false;
         }
@@ -672,27 +677,48 @@ ZtStringRef ItemPick(ZtButton* chosen)
 
 } // namespace
 
-ZtStringRef ZtButton::FocusedMenuPick()
+ZtStringRef ZtButton::FocusedMenuPick(uint16_t& r_number)
 {
+    r_number = m_menu_history;
     if (ZtField* list = MenuList(); list != nullptr) {
         // A list menu's choice is its hilited line.
         ZtStringRef text = nullptr;
         if (!list->GetSelectedText(text)) return nullptr;
+        ZtExecContext context;
+        uint32_t count = 0;
+        int32_t* lines = nullptr;
+        list->GetHilitedLines(context, count, lines);
+        if (count > 0 && lines != nullptr) r_number = uint16_t(lines[0]);
+        ZtMemoryDelete(lines);
         return text;
     }
     ZtCard* menu_card = m_menu != nullptr ? m_menu->GetCard() : nullptr;
     ZtControl* item = menu_card != nullptr ? menu_card->GetFocused() : nullptr;
-    return item != nullptr && item->GetType() == kZtChunkTypeButton ? ItemPick(static_cast<ZtButton*>(item))
-                                                                     : nullptr;
+    if (item == nullptr || item->GetType() != kZtChunkTypeButton) return nullptr;
+    r_number = MenuItemNumber(static_cast<ZtButton*>(item));
+    return ItemPick(static_cast<ZtButton*>(item));
 }
 
-void ZtButton::PickMenuEntry(ZtStringRef chosen)
+uint16_t ZtButton::MenuItemNumber(ZtButton* item) const
+{
+    // Items count among all the controls of the menu's card, separators included.
+    ZtCard* menu_card = m_menu != nullptr ? m_menu->GetCard() : nullptr;
+    uint16_t count = 0;
+    if (menu_card != nullptr) menu_card->CountObjects(48, 0, item, count);
+    return count;
+}
+
+void ZtButton::PickMenuEntry(ZtStringRef chosen, uint16_t number)
 {
     ZtStringRef pick = chosen;
     CloseButtonMenu(true, true);
     if (pick == nullptr || ZtStringIsEmpty(pick)) {
         MessageWithNumber(g_nameMouseRelease, m_menu_button);
-    } else if (m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) {
+        return;
+    }
+    // As with a release, the chosen item's number goes straight into the history.
+    m_menu_history = number;
+    if (m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) {
         ShowChosenText(pick);
         ChangeFlags(kZtButtonFlagHasLabel, true);
         uint32_t status = SendMenuPick(pick, nullptr);
@@ -737,7 +763,11 @@ void ZtButton::MouseLeave()
         SetState(kZtButtonStatePressed, true);
     }
     if (g_mouseControl == this) {
-        if (pressed) {
+        if ((GetState() & kZtButtonStateMenuOpen) != 0) {
+            // With its menu open the press goes on over the menu, whose release decides how it
+            // ends: the pointer moving onto the menu only leaves the button.
+            SendMouseLeave();
+        } else if (pressed) {
             MouseMove(m_mouse_x, m_mouse_y);
             SetState(uint32_t(kZtButtonStatePressed) | uint32_t(kZtControlStateGrabbed), false);
             Message(g_nameMouseRelease, nullptr);
@@ -822,8 +852,9 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
         case kKeyEnter:
         case kKeySpace: {
             // The menu's focused item (or its list's hilited line) is the pick.
-            ZtStringRef pick = FocusedMenuPick();
-            PickMenuEntry(pick);
+            uint16_t number = 0;
+            ZtStringRef pick = FocusedMenuPick(number);
+            PickMenuEntry(pick, number);
             ZtValueRelease(pick);
             break;
         }
@@ -840,7 +871,7 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
                 found->Activate(key);
             } else if (found != nullptr) {
                 ZtStringRef pick = ItemPick(found);
-                PickMenuEntry(pick);
+                PickMenuEntry(pick, MenuItemNumber(found));
                 ZtValueRelease(pick);
             } else if (ZtButton* other = alt ? MenuBarMnemonicButton(key) : nullptr; other != nullptr) {
                 // Alt with another menu's mnemonic goes over to that menu.

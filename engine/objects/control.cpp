@@ -596,9 +596,13 @@ void ZtControl::MouseEnter()
     if (g_mouseControl != nullptr && g_mouseControl != this) g_mouseControl->MouseLeave();
     bool dragging = g_dispatcher != nullptr && g_dispatcher->IsDragging();
     if (dragging) {
+        // The control under the pointer is where a drop would go.
+        g_dragDestination = this;
         uint32_t status = Message(g_nameDragEnter, nullptr);
-        if (status == kZtExecStatusNotHandled && GetType() == kZtChunkTypeField &&
-            (GetFlags() & kZtFieldFlagLockText) == 0 && DragCarriesTextOrFiles()) {
+        // A handler that passed the message did not handle it.
+        bool handled = status != kZtExecStatusNotHandled && status != kZtExecStatusPassed;
+        if (!handled && GetType() == kZtChunkTypeField && (GetFlags() & kZtFieldFlagLockText) == 0 &&
+            DragCarriesTextOrFiles()) {
             // An editable field shows where dropped text would go.
             SetState(kZtControlStateDropFeedback, true);
             if (g_screen != nullptr) g_screen->DelayMessage(this, g_nameInternal2, 20);
@@ -624,6 +628,7 @@ void ZtControl::SendMouseLeave()
             SetState(kZtControlStateDropFeedback, false);
             LayerRedrawAll();
         }
+        if (g_dragDestination == this) g_dragDestination = nullptr;
         Message(g_nameDragLeave, nullptr);
     } else {
         Message(g_nameMouseLeave, nullptr);

@@ -216,10 +216,11 @@ struct ZtFieldTabAlignments
 class ZtField : public ZtControl
 {
 public:
-    // An empty field takes the keyboard focus in turn and has the narrow margins on every side.
+    // An empty field takes the keyboard focus in turn, lays its lines out at one height and has the
+    // narrow margins on every side.
     ZtField()
     {
-        ChangeFlags(kZtObjectFlagTraversal, true);
+        ChangeFlags(uint32_t(kZtObjectFlagTraversal) | uint32_t(kZtFieldFlagFixedLineHeight), true);
         m_left_margin = m_right_margin = m_top_margin = m_bottom_margin = kZtFieldNarrowMargin;
     }
     // A copy holds copies of the text, the label and the tab stops; its own scrollbars are made
@@ -290,11 +291,11 @@ public:
     // nothing is selected; the first run of hilited lines of a list field), false when the field
     // has no caret or a list field nothing hilited; SelectRange selects [start, end) and shows it.
     // LocateAtMouse gives the character index under the mouse (false when the pointer is over no
-    // text). PasteParagraphs replaces the selection with the ring of paragraphs (taken over);
-    // DropParagraphs moves the selected text, dragged as the ring (taken over), to the field-wide
-    // `drop_index` (counted in the text with the selection still in it), leaving one move record.
-    // GetLastUndoStep answers whether the field's last undo step is of kind `step`, with the range
-    // of text it left.
+    // text; while the field shows a drop position, the drop caret's index). PasteParagraphs
+    // replaces the selection with the ring of paragraphs (taken over); DropParagraphs moves the
+    // selected text, dragged as the ring (taken over), to the field-wide `drop_index` (counted in
+    // the text with the selection still in it), leaving one move record. GetLastUndoStep answers
+    // whether the field's last undo step is of kind `step`, with the range of text it left.
     virtual bool GetSelectionRange(uint32_t& r_start, uint32_t& r_end);
     virtual void SelectRange(uint32_t start, uint32_t end);
     // The selection as scripts read it: with `whole_lines` from the start of its first paragraph to
@@ -1272,6 +1273,8 @@ private:
     uint32_t m_text_width = 0;
     uint32_t m_text_height = 0;
     uint16_t m_fixed_line_height = 0;
+    // Where the drop caret stands while text is dragged over the field.
+    uint32_t m_drop_index = 0;
     uint16_t m_ascent = 0;
     uint16_t m_descent = 0;
     ZtParagraph* m_top_paragraph = nullptr;

@@ -661,9 +661,12 @@ void ZtField::BeginDrag()
     if ((GetState() & (kZtControlStateHScrollCapture | kZtControlStateVScrollCapture)) != 0) return;
     bool locked = (GetFlags() & kZtFieldFlagLockText) != 0;
     bool from_selection = (GetState() & kZtFieldStateDraggingText) != 0;
-    bool goes_on = false;
-    if (locked || from_selection) goes_on = !Handled(Message(g_nameDragStart, nullptr));
+    if (!locked && !from_selection) return;
+    bool goes_on = !Handled(Message(g_nameDragStart, nullptr));
+    // The field is what asks for the drag, with its selected text or with what its handler put on
+    // the drag board.
     g_dragSource = this;
+    g_dragStartObject = this;
     if (!goes_on || !from_selection) return;
     ZtDataRef data = nullptr;
     g_allowedDragActions = 3;

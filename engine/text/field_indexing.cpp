@@ -121,9 +121,14 @@ bool ZtField::LocateAtMouse(bool whole_line, bool word, bool at_click, bool must
                          r_start, r_end);
 }
 
-// Where dragged text would drop: the character under the mouse.
+// Where dragged text would drop: the character under the mouse, the one the drop caret shows
+// while the field shows where a drop goes.
 bool ZtField::LocateAtMouse(uint32_t& r_index)
 {
+    if ((GetState() & kZtFieldStateShowsDropPosition) != 0) {
+        r_index = m_drop_index;
+        return true;
+    }
     uint32_t end = 0;
     return LocateAtMouse(false, false, false, false, false, r_index, end);
 }

@@ -671,10 +671,16 @@ void ZtField::ShowDropCaret()
     if (GetOpenCount() == 0 || ring == nullptr) return;
     int32_t tx = g_mousePosition.x + m_hscroll - GetLeftMargin() - GetBorderWidth() - GetRect().x + 2;
     int32_t ty = g_mousePosition.y + 6 - GetBorderWidth() - GetRect().y;
+    // The caret shows where the text would go; the selection (the text being dragged, when it is
+    // this field's) stays as it is.
+    uint32_t start = 0, end = 0;
+    bool selected = GetSelectionRange(start, end);
     ZtParagraph* paragraph = nullptr;
     uint32_t index = IndexAtTextPoint(this, ring, tx, ty, paragraph);
+    m_drop_index = index;
     StoreSelection(index, index);
     PlaceCaret(true, false);
+    if (selected) StoreSelection(start, end);
     // Moving is what a drag inside this program does without control, and a drag from elsewhere
     // with alt; anything else copies.
     bool control = (g_modifierState & kModifierControl) != 0, alt = (g_modifierState & 4) != 0;

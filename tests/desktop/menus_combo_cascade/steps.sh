@@ -5,6 +5,9 @@
 step "the stack opens"
 expect_log "opened"
 
+step "the combo box's drop button shows its arrow"
+expect_pixels 140 24 16 16 000000 20 60
+
 step "a click on the combo box's drop button opens its list below it"
 x click "$title" 150 32
 popup_at
@@ -16,6 +19,7 @@ x click "$title" 60 73
 expect_log "menuPick Combo Green"
 expect_log "label Green"
 x wait-no-popup 3000
+expect_pixels 140 24 16 16 000000 20 60
 
 step "the pulldown draws a check mark by its checked item and its disabled item greyed"
 x click "$title" 250 32
@@ -49,4 +53,18 @@ x move "$title" $((px + 20)) $((py + 13))
 settle 0.3
 x up 1
 expect_log "menuPick Edit Format|Left"
+x wait-no-popup 3000
+
+step "a click on the pulldown, then a click on a submenu item, picks it"
+x click "$title" 250 32
+popup_at
+settle 0.3
+x move "$title" 240 95
+x move "$title" 240 102
+settle 0.5
+popup_at
+((px >= 270 && py >= 70)) || fail "the submenu is at $px,$py, not beside Format"
+x move "$title" $((px + 10)) $((py + 2 + 22 + 5))
+x click "$title" $((px + 20)) $((py + 2 + 22 + 11))
+expect_log "menuPick Edit Format|Right"
 x wait-no-popup 3000

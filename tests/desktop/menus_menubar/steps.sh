@@ -11,6 +11,8 @@ x down 1
 settle 0.3
 popup_at
 ((px == 0 && py == 22)) || fail "the File menu is at $px,$py"
+# Across the first item onto the second: the item under the release is the one picked.
+x move "$title" $((px + 20)) $((py + 2 + 11))
 x move "$title" $((px + 20)) $((py + 2 + 22 + 11))
 settle 0.2
 x up 1
@@ -30,7 +32,7 @@ popup_at
 ((px == 220 && py == 160)) || fail "the popup menu is at $px,$py, not at the pointer"
 
 step "releasing over its second item picks it"
-# Straight onto the item: a menu's first drag across two items still picks the first one entered.
+x move "$title" 240 $((py + 2 + 11))
 x move "$title" 240 $((py + 2 + 22 + 11))
 settle 0.2
 x up 1
@@ -42,4 +44,19 @@ x click "$title" 220 160
 popup_at
 x click "$title" 240 $((py + 2 + 11))
 expect_log "menuPick Pop One"
+x wait-no-popup 3000
+
+step "a plain click on a menu bar item just after the pointer came onto it leaves its menu open"
+x move-root 900 700
+settle 0.3
+x click "$title" 92 11
+popup_at
+((px == 60 && py == 22)) || fail "the Help menu is at $px,$py"
+x wait-popup "$title" 500 >/dev/null
+settle 0.5
+x wait-popup "$title" 500 >/dev/null
+
+step "a click on its item picks it"
+x click "$title" $((px + 20)) $((py + 2 + 11))
+expect_log "menuPick Help About"
 x wait-no-popup 3000

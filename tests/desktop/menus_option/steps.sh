@@ -11,6 +11,9 @@ popup_at
 expect_no_log "menuPick Opt Alpha" 0.6
 x wait-popup "$title" 500 >/dev/null
 
+step "the menu opening over the button ends no press"
+expect_no_log "mouseRelease Opt " 0.1
+
 step "the option menu lies over its button with the chosen item's middle on the button's"
 ((px >= 20 && px + pw <= 160)) || fail "menu at x $px, $pw wide: not over the button"
 ((py + 2 + 11 == 32)) || fail "menu top at $py: the first item is not centred on the button"
@@ -50,10 +53,23 @@ expect_log "menuPick Opt Gamma"
 expect_log "label Gamma"
 x wait-no-popup 3000
 
+step "opened again after a pick by key, the option menu centres that item on the button"
+x click "$title" 60 32
+popup_at
+((py + 2 + 44 + 11 == 32)) || fail "menu top at $py: Gamma is not centred on the button"
+x key Escape
+x wait-no-popup 3000
+settle 0.6 # the next press is not a double click
+
 step "a press, a drag onto an item and a release pick it"
 x drag "$title" 60 32 60 $((32 - 44 + 11 - 11))
 expect_log "menuPick Opt Alpha"
 x wait-no-popup 3000
+
+step "a drag across the items and off the menu picks nothing"
+x drag "$title" 60 32 60 300
+x wait-no-popup 3000
+expect_no_log "menuPick Opt Gamma"
 
 step "a pulldown menu opens below its button, left edges aligned"
 x click "$title" 250 32

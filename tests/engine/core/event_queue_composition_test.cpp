@@ -145,12 +145,13 @@ TEST_F(ComposeEventTest, ComposedTextIsTypedEndedOrCommittedAndTheInputMethodFol
             EXPECT_EQ(m_ime.activations, activations);
             continue;
         }
-        // The input method opens below the line, at the character the offset counts to.
+        // The input method opens below the line (the field's lines are 18 high), at the character
+        // the offset counts to.
         ZtPoint at{0, 0};
         ASSERT_TRUE(m_field->GetCompositionPoint(at, int32_t(step.offset)));
         EXPECT_EQ(m_ime.activations, activations + 1);
         EXPECT_EQ(m_ime.at.x, at.x);
-        EXPECT_EQ(m_ime.at.y, at.y + 12);
+        EXPECT_EQ(m_ime.at.y, at.y + 18);
     }
     EXPECT_NE(m_undo.GetObject(), nullptr) << "committed text is typed with an undo record";
 

@@ -374,10 +374,11 @@ TEST_F(FieldEditing, AJoinLeavesTheTextAsHighAsItsParagraphs)
         uint32_t key;
         uint32_t height_after;
     } const kCases[] = {
-        {u"ab\ncd\nef", 3, kBackspace, 24},
-        {u"ab\ncd\nef", 5, kDelete, 24},
+        // The field's lines are 18 high.
+        {u"ab\ncd\nef", 3, kBackspace, 36},
+        {u"ab\ncd\nef", 5, kDelete, 36},
         // Joined, the two short paragraphs wrap into one of two lines.
-        {u"aaaa aaaa aaaa aaaa\nbbbb bbbb\nc", 19, kDelete, 36},
+        {u"aaaa aaaa aaaa aaaa\nbbbb bbbb\nc", 19, kDelete, 54},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.caret);

@@ -90,6 +90,8 @@ protected:
         m_previous = ZtTextSetMeasurer(&kFixed);
         field = new LayoutField;
         field->ChangeRect(ZtRectangle{0, 0, 104, 200});
+        // These tests measure lines that take their own heights.
+        field->ChangeFlags(kZtFieldFlagFixedLineHeight, false);
     }
     void TearDown() override
     {
@@ -472,6 +474,23 @@ TEST_F(ParagraphLayout, TheLargestRunSetsTheLineAndTheFieldKeepsTheTotals)
     EXPECT_EQ(field->GetFormattedWidth(), 48 + 4 + 4 + 104 - 104);
     field->Close();
     EXPECT_EQ(field->GetFormattedHeight(), 0) << "closed";
+}
+
+TEST_F(ParagraphLayout, ANewFieldLaysEveryLineOutAtOneHeight)
+{
+    LayoutField fresh;
+    fresh.ChangeRect(ZtRectangle{0, 0, 104, 200});
+    ZtParagraph* small = fresh.Add(u"abc");
+    ZtParagraph* big = fresh.Add(u"abcdef abcdef");
+    big->SplitAt(3)->SetTextSize(28);
+    fresh.Open();
+    const uint32_t line = fresh.GetFixedLineHeight();
+    EXPECT_GT(line, 0u);
+    EXPECT_EQ(small->GetHeight(), line);
+    EXPECT_EQ(big->GetLines()->Next() != big->GetLines(), true) << "the big paragraph wraps";
+    EXPECT_EQ(big->GetHeight(), 2 * line) << "the larger run does not make its lines taller";
+    EXPECT_EQ(fresh.GetTextHeight(), 3 * line);
+    fresh.Close();
 }
 
 TEST_F(ParagraphLayout, RunsFollowTheFieldsFontInWhatTheyDoNotSetThemselves)

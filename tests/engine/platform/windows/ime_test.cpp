@@ -181,9 +181,9 @@ TEST_F(InlineInputTest, TheCandidateListsOpenBelowTheCompositionAndTheCompositio
         CANDIDATEFORM form{};
         ASSERT_TRUE(ImmGetCandidateWindow(context, index, &form));
         EXPECT_EQ(form.dwStyle, CFS_CANDIDATEPOS);
-        // Below the composition's 12-pixel line, 32 pixels clear of it.
+        // Below the composition's 18-pixel line, 32 pixels clear of it.
         EXPECT_EQ(form.ptCurrentPos.x, start.x);
-        EXPECT_EQ(form.ptCurrentPos.y, start.y + 12 + 32);
+        EXPECT_EQ(form.ptCurrentPos.y, start.y + 18 + 32);
         EXPECT_EQ(form.rcArea.right - form.rcArea.left, 1);
         EXPECT_EQ(form.rcArea.bottom - form.rcArea.top, 1);
     }
