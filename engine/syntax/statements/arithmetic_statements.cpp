@@ -6,8 +6,8 @@
 #include <new>
 
 #include "engine/exec/arrays.h"
-#include "engine/exec/math.h"
 #include "engine/exec/dialog_print_operations.h"
+#include "engine/exec/math.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -241,13 +241,17 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
             return;
         }
     }
-    // A number into an element keyed by a variable's text, holding a number in an array nothing else
-    // holds: the element is found by the text itself and its number replaced in its slot.
+    // A number into an element keyed by a variable's text or number, holding a number in an array
+    // nothing else holds: the element is found by the key itself and its number replaced in its slot.
     ZtVariable* keyed_variable;
-    ZtStringRef text_key;
+    ZtStringRef text_key = nullptr;
+    int64_t number_key = 0;
     if (source.type == kZtExecValueTypeDouble && m_target_variable != nullptr &&
-        m_target_variable->PeekTextKey(context, keyed_variable, text_key)) {
-        ZtValueRef* slot = keyed_variable->FetchMutableSlotWithTextKey(context, text_key);
+        (m_target_variable->PeekTextKey(context, keyed_variable, text_key) ||
+         m_target_variable->PeekNumberKey(context, keyed_variable, number_key))) {
+        ZtValueRef* slot = text_key != nullptr
+                               ? keyed_variable->FetchMutableSlotWithTextKey(context, text_key)
+                               : keyed_variable->FetchMutableSlotWithNumberKey(number_key);
         if (slot != nullptr && ZtValueGetTypeCode(*slot) == kZtValueTypeCodeNumber) {
             double number = 0;
             ZtMathEvalNumberOperation(context, m_kind, ZtNumberFetchAsReal(static_cast<ZtNumberRef>(*slot)),
@@ -268,7 +272,8 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
     ZtKeyPath path;
     ZtVariable* element_variable = nullptr;
     bool element = m_target_variable != nullptr && m_target_variable->DesignatesElement();
-    if (element && !m_target_variable->GatherKeys(context, element_variable, path)) element_variable = nullptr;
+    if (element && !m_target_variable->GatherKeys(context, element_variable, path))
+        element_variable = nullptr;
     // A number into an element that holds a number in an array nothing else holds: the element is
     // found once and its number replaced in its slot, as the general way below would store it.
     if (element_variable != nullptr && source.type == kZtExecValueTypeDouble) {
@@ -288,12 +293,14 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
             return;
         }
     }
-    ZtContainer element_container(ZtContainer::BorrowKeys{}, element_variable, path.GetKeys(), path.GetCount());
+    ZtContainer element_container(ZtContainer::BorrowKeys{}, element_variable, path.GetKeys(),
+                                  path.GetCount());
     ElementRead element_read{element_variable != nullptr ? &element_container : nullptr};
     ZtExecValue target;
-    bool evaluated = element              ? context.EvalExpr(&element_read, codes.target, target)
-                     : m_target_variable != nullptr ? context.EvalExpr(m_target_variable, codes.target, target)
-                                                    : context.EvalExpr(m_target, codes.target, target);
+    bool evaluated = element ? context.EvalExpr(&element_read, codes.target, target)
+                     : m_target_variable != nullptr
+                         ? context.EvalExpr(m_target_variable, codes.target, target)
+                         : context.EvalExpr(m_target, codes.target, target);
     if (!evaluated) {
         ZtExecValueRelease(source);
         return;
