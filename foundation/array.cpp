@@ -12,6 +12,8 @@
 
 #include "foundation/include/zt_array.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -470,6 +472,22 @@ bool LookupNativeChars(ArrayRecord* contents, bool case_sensitive, bool form_sen
         r_position);
 }
 
+// A table of `capacity` empty slots. A large table asks for huge pages: its keys are looked up in
+// no order, so most lookups would otherwise miss the address cache as well as the data cache.
+bool NewSlots(uint32_t capacity, Slot*& r_slots)
+{
+    if (!ZtMemoryNewArray(capacity, r_slots)) return false;
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    size_t size = size_t(capacity) * sizeof(Slot);
+    if (size >= 2 * kHugePage) {
+        uintptr_t start = (reinterpret_cast<uintptr_t>(r_slots) + kHugePage - 1) & ~(kHugePage - 1);
+        uintptr_t end = (reinterpret_cast<uintptr_t>(r_slots) + size) & ~(kHugePage - 1);
+        // Only advice: a kernel without huge pages leaves the table as it is.
+        if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+    return true;
+}
+
 // Re-sizes the table of a direct array for `change` more (or fewer) elements; a failure leaves the
 // array as it was.
 bool Resize(ArrayRecord* record, int32_t change)
@@ -484,7 +502,7 @@ bool Resize(ArrayRecord* record, int32_t change)
     }
     uint32_t capacity = kZtHashTableCapacities[index];
     Slot* slots = nullptr;
-    if (capacity != 0 && !ZtMemoryNewArray(capacity, slots)) return false;
+    if (capacity != 0 && !NewSlots(capacity, slots)) return false;
     Slot* old_slots = Slots(record);
     uint32_t old_capacity = Capacity(record);
     // Keys of one table are distinct, so each goes to the first empty slot of its probe, placed in
@@ -567,7 +585,7 @@ bool MakeDirect(ArrayRecord* record)
         uint32_t capacity = Capacity(target);
         Slot* slots = nullptr;
         if (capacity != 0) {
-            if (!ZtMemoryNewArray(capacity, slots)) return false;
+            if (!NewSlots(capacity, slots)) return false;
             const Slot* source = Slots(target);
             for (uint32_t i = 0; i < capacity; ++i) {
                 slots[i] = source[i];
