@@ -23,6 +23,7 @@
 #include "foundation/include/zt_name.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/name_private.h"
+#include "foundation/native_tables.h"
 #include "foundation/string_private.h"
 #include "foundation/value_private.h"
 
@@ -119,13 +120,26 @@ uint32_t NumberKeyText(int64_t number, char* r_text)
     return length + count;
 }
 
-// The hash of a number key: its name's, the caseless, normalised hash of its text.
+// The hash of a number key: its name's, the caseless, normalised hash of its text
+// (ZtStringHashNativeChars), taken here in one loop: a sign and digits fold to themselves, below 256,
+// so each takes one step.
+constexpr bool FoldsToItself(const char* chars)
+{
+    for (; *chars != 0; ++chars)
+        if (kZtNativeHashUnits.caseless[uint8_t(*chars)] != ZtChar(uint8_t(*chars))) return false;
+    return true;
+}
+static_assert(FoldsToItself("-0123456789"));
+
 ZtHashCode NumberKeyHash(int64_t number)
 {
+    constexpr ZtHashCode kPrime = 16777619u;
     char text[20];
     uint32_t length = NumberKeyText(number, text);
-    return ZtStringHashNativeChars(reinterpret_cast<const ZtNativeChar*>(text), length,
-                                   kZtStringOptionCompareCaselessNormalized);
+    ZtHashCode hash = 0x811C9DC5;
+    for (uint32_t i = 0; i < length; ++i)
+        hash = (hash ^ ZtHashCode(uint8_t(text[i]))) * (kPrime * kPrime);
+    return hash;
 }
 
 // A key as a slot holds it: a number key for the name of a number's text, else the name retained.
