@@ -1201,7 +1201,10 @@ bool ZtArrayIterate(ZtArrayRef array, uint32_t& x_cursor, ZtNameRef& r_key, ZtVa
     for (uint32_t i = x_cursor; i < capacity; ++i) {
         Slot& slot = Slots(contents)[i];
         if (IsOccupied(slot)) {
-            if (!NameOfSlot(slot, r_key)) return false;
+            if (!NameOfSlot(slot, r_key)) {
+                x_cursor = kZtArrayIterateFailed;
+                return false;
+            }
             r_value = slot.value;
             x_cursor = i + 1;
             return true;

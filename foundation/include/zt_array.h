@@ -93,8 +93,10 @@ ZT_EXPORT bool ZtArrayApply(ZtArrayRef array, ZtArrayApplyCallback callback, voi
 // `x_cursor` is a slot index kept by the caller, starting at 0. Gives the next element at or after the
 // cursor (borrowed) and moves the cursor past its slot; false when the slots are exhausted.
 // A key held as a number gets its name the first time a walk asks for it, which can fail for want of
-// memory (false, with the error pending), as ZtArrayApply can.
+// memory, as ZtArrayApply can: then false with the error pending and the cursor at
+// kZtArrayIterateFailed, which a walk that must see every element tests.
 ZT_EXPORT bool ZtArrayIterate(ZtArrayRef array, uint32_t& x_cursor, ZtNameRef& r_key, ZtValueRef& r_value);
+constexpr uint32_t kZtArrayIterateFailed = UINT32_MAX;
 
 // An immutable copy (constant time: contents are shared). The caller releases `r_copy`.
 ZT_EXPORT bool ZtArrayCopy(ZtArrayRef array, ZtArrayRef& r_copy);

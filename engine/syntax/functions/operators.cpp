@@ -421,7 +421,8 @@ ZtFastNumber ZtArithmeticOperator::EvalFastNumber(ZtExecContext& context, double
         m_left != nullptr ? ZtFastOperandNumber(context, m_left, m_left_kind, left) : kZtFastNumberDone;
     if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).left);
     if (answer != kZtFastNumberDone) return answer;
-    answer = m_right != nullptr ? ZtFastOperandNumber(context, m_right, m_right_kind, right) : kZtFastNumberNone;
+    answer =
+        m_right != nullptr ? ZtFastOperandNumber(context, m_right, m_right_kind, right) : kZtFastNumberNone;
     if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).right);
     if (answer != kZtFastNumberDone) return answer;
     if (FiniteResult(m_id, left, right, r_number)) return kZtFastNumberDone;
@@ -789,7 +790,8 @@ bool ZtComparisonOperator::BuildNumberBranch(ZtNumberFormBuilder& builder, uint3
     }
     ZtNumberOperand left, right;
     return m_left != nullptr && m_right != nullptr && m_left->BuildNumberForm(builder, left) &&
-           m_right->BuildNumberForm(builder, right) && builder.BranchUnless(comparison, left, right, r_branch);
+           m_right->BuildNumberForm(builder, right) &&
+           builder.BranchUnless(comparison, left, right, r_branch);
 }
 
 ZtFastNumber ZtComparisonOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
@@ -1131,19 +1133,34 @@ void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
         return EvalAmong(context, r_value);
     case kZtIsFormIn:
     case kZtIsFormNotIn: {
-        ZtStringRef left, right;
-        if (!EvalString(context, m_left, 268, left)) return;
-        if (!EvalString(context, m_right, 269, right)) {
-            ZtValueRelease(left);
-            return;
+        // A variable's text in a literal text (the "c is in" of a character loop) is compared where
+        // both stand, borrowed: nothing runs between their reading and the comparison.
+        ZtStringRef left = nullptr, right = nullptr;
+        ZtValueRef constant = RightConstant();
+        if (constant != nullptr && ZtValueGetTypeCode(constant) == kZtValueTypeCodeString &&
+            m_left != nullptr && m_left->GetRootVariableRef() == m_left) {
+            ZtVariable* variable = static_cast<ZtVariableRef*>(m_left)->GetWholeVariable(context);
+            left = variable != nullptr && !variable->IsDeferred() ? variable->PeekString() : nullptr;
+        }
+        bool borrowed = left != nullptr;
+        if (borrowed) {
+            right = static_cast<ZtStringRef>(constant);
+        } else {
+            if (!EvalString(context, m_left, 268, left)) return;
+            if (!EvalString(context, m_right, 269, right)) {
+                ZtValueRelease(left);
+                return;
+            }
         }
         bool result;
         if (m_form == kZtIsFormIn)
             ZtStringsEvalContains(context, right, left, result);
         else
             ZtStringsEvalDoesNotContain(context, right, left, result);
-        ZtValueRelease(left);
-        ZtValueRelease(right);
+        if (!borrowed) {
+            ZtValueRelease(left);
+            ZtValueRelease(right);
+        }
         SetBool(r_value, result);
         return;
     }
