@@ -995,7 +995,7 @@ Slot* SlotAtTextPlace(ArrayRecord* record, bool case_sensitive, ZtStringRef key)
         if (case_sensitive) return nullptr;
     }
     return ZtStringIsEqualTo(name, key, TextKeyOption(case_sensitive, IsFormSensitive(record))) ? &slot
-                                                                                                : nullptr;
+                                                                                               : nullptr;
 }
 
 } // namespace

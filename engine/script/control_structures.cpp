@@ -82,8 +82,7 @@ bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, u
 
 // The statements of a list in order: ZtExecStatementList, inline in the counting loop, whose turns
 // are mostly this, and in "if".
-[[gnu::always_inline]] inline uint32_t RunStatementList(ZtExecContext& context, ZtStatement* list,
-                                                        uint32_t code)
+[[gnu::always_inline]] inline uint32_t RunStatementList(ZtExecContext& context, ZtStatement* list, uint32_t code)
 {
     uint32_t result = kZtExecStatusNormal;
     for (ZtStatement* statement = list; statement != nullptr; statement = statement->GetNext()) {
@@ -111,7 +110,7 @@ bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, u
 
 // One turn of a loop's body: ZtExecRepeatBodyOnce, inline in the counting loop.
 [[gnu::always_inline]] inline void RunBodyOnce(ZtExecContext& context, ZtStatement* body, uint16_t line,
-                                               uint16_t column, bool& r_stop)
+                                              uint16_t column, bool& r_stop)
 {
     uint32_t result = RunStatementList(context, body, 490);
     bool ended;

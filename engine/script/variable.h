@@ -284,7 +284,8 @@ public:
     // Borrows `keys`: the caller keeps them and releases them once the container is gone (a
     // container made for one use on the stack).
     struct BorrowKeys
-    {};
+    {
+    };
     ZtContainer(BorrowKeys, ZtVariable* variable, ZtNameRef* keys, uint32_t count)
         : m_variable(variable), m_keys(keys), m_key_count(count), m_borrowed_keys(1)
     {}

@@ -703,7 +703,8 @@ TEST_F(ArrayTest, ASlotFetchAfterAReadFindsWhatItsNameFinds)
                  store(array, key, 100 + i);
              }
          }},
-        {"one key added", true, "a", [&](ZtArrayRef array, ZtStringRef&) { store(array, "a2", 5); }},
+        {"one key added", true, "a",
+         [&](ZtArrayRef array, ZtStringRef&) { store(array, "a2", 5); }},
         {"the key removed", true, "a",
          [&](ZtArrayRef array, ZtStringRef&) { ASSERT_TRUE(ZtArrayRemoveValue(array, true, Name("a"))); }},
         {"the key removed and stored again", true, "a",

@@ -421,8 +421,7 @@ ZtFastNumber ZtArithmeticOperator::EvalFastNumber(ZtExecContext& context, double
         m_left != nullptr ? ZtFastOperandNumber(context, m_left, m_left_kind, left) : kZtFastNumberDone;
     if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).left);
     if (answer != kZtFastNumberDone) return answer;
-    answer =
-        m_right != nullptr ? ZtFastOperandNumber(context, m_right, m_right_kind, right) : kZtFastNumberNone;
+    answer = m_right != nullptr ? ZtFastOperandNumber(context, m_right, m_right_kind, right) : kZtFastNumberNone;
     if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).right);
     if (answer != kZtFastNumberDone) return answer;
     if (FiniteResult(m_id, left, right, r_number)) return kZtFastNumberDone;
@@ -790,8 +789,7 @@ bool ZtComparisonOperator::BuildNumberBranch(ZtNumberFormBuilder& builder, uint3
     }
     ZtNumberOperand left, right;
     return m_left != nullptr && m_right != nullptr && m_left->BuildNumberForm(builder, left) &&
-           m_right->BuildNumberForm(builder, right) &&
-           builder.BranchUnless(comparison, left, right, r_branch);
+           m_right->BuildNumberForm(builder, right) && builder.BranchUnless(comparison, left, right, r_branch);
 }
 
 ZtFastNumber ZtComparisonOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
