@@ -469,11 +469,11 @@ TEST_F(ArrayTest, NumberKeysWalkAsTheirNames)
 // A walk that cannot make a number key's name fails with its cursor marked.
 TEST_F(ArrayTest, AWalkThatCannotNameANumberKeySaysSo)
 {
-    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP();
+    ZtValueRef stored = Number(1);
     uint64_t failures = ZtTestFailEachAllocation([&] {
         ZtArrayRef made = nullptr;
         if (!ZtArrayCreateMutable(made)) return false;
-        ZtValueRef value = Number(1);
+        ZtValueRef value = stored;
         bool walked = ZtArrayStoreValueWithNumber(made, 123456, value);
         uint32_t cursor = 0;
         ZtNameRef key = nullptr;
