@@ -1,10 +1,18 @@
 // Arrays: open-addressed hash tables from names to values, with copy on write.
 //
+// A key whose text is a whole number in its shortest decimal form ("0", "7", "-12"; not "07", "-0",
+// "+7" or "7.0") is held in its slot as that number, tagged in the pointer's low bit, until a walk
+// over the keys asks for its name: such keys cost no name and no text, and comparing them reads no
+// record. A number key and its name hash alike (the hash of the text), so the name can take the
+// number's place in its slot without moving it, and both find one element.
+//
 // A mutable array that is copied hands its table to a new immutable array and points at it
 // (indirect); its next change either takes the table back, when nobody else holds the immutable
 // array, or copies it. So copies cost constant time and a uniquely held table is never duplicated.
 
 #include "foundation/include/zt_array.h"
+
+#include <sys/mman.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +23,7 @@
 #include "foundation/include/zt_name.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/name_private.h"
+#include "foundation/native_tables.h"
 #include "foundation/string_private.h"
 #include "foundation/value_private.h"
 
@@ -34,9 +43,137 @@ const ZtValueRef kDeletedValue = reinterpret_cast<ZtValueRef>(~uintptr_t(0));
 
 struct Slot
 {
+    // A name, or a number key (odd: names are aligned).
     ZtNameRef key;
     ZtValueRef value;
 };
+
+// Number keys have at most this many digits, so that they and their tagged form fit 64 bits.
+constexpr uint32_t kNumberKeyDigits = 18;
+
+inline bool IsNumberKey(ZtNameRef key)
+{
+    return (reinterpret_cast<uintptr_t>(key) & 1) != 0;
+}
+
+inline int64_t NumberOfKey(ZtNameRef key)
+{
+    return static_cast<int64_t>(reinterpret_cast<intptr_t>(key)) >> 1;
+}
+
+inline ZtNameRef KeyOfNumber(int64_t number)
+{
+    return reinterpret_cast<ZtNameRef>((static_cast<uintptr_t>(number) << 1) | 1);
+}
+
+inline bool NumberFitsKey(int64_t number)
+{
+    constexpr int64_t kLimit = 1000000000000000000; // 10^18
+    return number > -kLimit && number < kLimit;
+}
+
+// Whether `length` characters at `chars` are a number key's text, and its number.
+template <typename Unit> bool ParseNumberKey(const Unit* chars, uint32_t length, int64_t& r_number)
+{
+    uint32_t sign = length != 0 && chars[0] == '-' ? 1 : 0;
+    uint32_t digits = length - sign;
+    if (digits == 0 || digits > kNumberKeyDigits) return false;
+    // No leading zeros, and zero has no sign.
+    if (chars[sign] == '0' && (digits > 1 || sign != 0)) return false;
+    int64_t number = 0;
+    for (uint32_t i = sign; i < length; ++i) {
+        Unit unit = chars[i];
+        if (unit < '0' || unit > '9') return false;
+        number = number * 10 + (unit - '0');
+    }
+    r_number = sign != 0 ? -number : number;
+    return true;
+}
+
+bool TextIsNumberKey(ZtStringRef text, int64_t& r_number)
+{
+    const ZtStringRecord* record = ZtStringRecordFollow(text);
+    if (record->length == 0) return false;
+    return ZtStringRecordIsNative(record) ? ParseNumberKey(record->native_chars, record->length, r_number)
+                                          : ParseNumberKey(record->chars, record->length, r_number);
+}
+
+inline bool NameIsNumberKey(ZtNameRef name, int64_t& r_number)
+{
+    return TextIsNumberKey(ZtNameRecordOf(name)->string, r_number);
+}
+
+// Writes the text of a number key (at most 19 characters) and answers its length.
+uint32_t NumberKeyText(int64_t number, char* r_text)
+{
+    char digits[20];
+    char* at = digits + sizeof digits;
+    uint64_t magnitude = number < 0 ? uint64_t(0) - uint64_t(number) : uint64_t(number);
+    do {
+        *--at = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    uint32_t length = 0;
+    if (number < 0) r_text[length++] = '-';
+    uint32_t count = uint32_t(digits + sizeof digits - at);
+    std::memcpy(r_text + length, at, count);
+    return length + count;
+}
+
+// The hash of a number key: its name's, the caseless, normalised hash of its text
+// (ZtStringHashNativeChars), taken here in one loop: a sign and digits fold to themselves, below 256,
+// so each takes one step.
+constexpr bool FoldsToItself(const char* chars)
+{
+    for (; *chars != 0; ++chars)
+        if (kZtNativeHashUnits.caseless[uint8_t(*chars)] != ZtChar(uint8_t(*chars))) return false;
+    return true;
+}
+static_assert(FoldsToItself("-0123456789"));
+
+ZtHashCode NumberKeyHash(int64_t number)
+{
+    constexpr ZtHashCode kPrime = 16777619u;
+    char text[20];
+    uint32_t length = NumberKeyText(number, text);
+    ZtHashCode hash = 0x811C9DC5;
+    for (uint32_t i = 0; i < length; ++i)
+        hash = (hash ^ ZtHashCode(uint8_t(text[i]))) * (kPrime * kPrime);
+    return hash;
+}
+
+// A key as a slot holds it: a number key for the name of a number's text, else the name retained.
+inline ZtNameRef SlotKeyOf(ZtNameRef key)
+{
+    int64_t number;
+    if (!IsNumberKey(key) && NameIsNumberKey(key, number)) return KeyOfNumber(number);
+    return IsNumberKey(key) ? key : ZtRetain(key);
+}
+
+inline void RetainKey(ZtNameRef key)
+{
+    if (!IsNumberKey(key)) ZtValueRetain(key);
+}
+
+inline void ReleaseKey(ZtNameRef key)
+{
+    if (!IsNumberKey(key)) ZtValueRelease(key);
+}
+
+// The name of the key in `slot`, made in a number key's place the first time it is asked for.
+bool NameOfSlot(Slot& slot, ZtNameRef& r_key)
+{
+    if (IsNumberKey(slot.key)) {
+        char text[20];
+        uint32_t length = NumberKeyText(NumberOfKey(slot.key), text);
+        ZtNameRef name;
+        if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text), length, name))
+            return false;
+        slot.key = name;
+    }
+    r_key = slot.key;
+    return true;
+}
 
 struct ArrayRecord
 {
@@ -156,17 +293,56 @@ inline bool KeysMatch(ZtNameRef key, ZtNameRef other, bool case_sensitive, bool 
 
 inline ZtHashCode KeyHash(ZtNameRef key)
 {
-    return ZtNameRecordOf(key)->hash;
+    return IsNumberKey(key) ? NumberKeyHash(NumberOfKey(key)) : ZtNameRecordOf(key)->hash;
 }
 
 constexpr uint32_t kNoPosition = UINT32_MAX;
 
-// Looks `key` up in the slots of `contents` (a direct array). `r_position` is the slot found, or
-// where the key would go (the first deleted slot seen, else the empty slot that ended the search),
-// or kNoPosition when the table is absent or full.
+// Looks the number key `number` up in the slots of `contents` (a direct array), as Lookup does.
+bool LookupNumber(ArrayRecord* contents, int64_t number, uint32_t& r_position)
+{
+    r_position = kNoPosition;
+    uint32_t capacity = Capacity(contents);
+    Slot* slots = Slots(contents);
+    if (capacity == 0 || slots == nullptr) return false;
+    ZtHashCode hash = NumberKeyHash(number);
+    ZtNameRef tagged = KeyOfNumber(number);
+    uint32_t position = hash % capacity;
+    uint32_t first_deleted = kNoPosition;
+    for (uint32_t probes = 0; probes < capacity; ++probes) {
+        const Slot& slot = slots[position];
+        if (slot.value == nullptr) {
+            r_position = first_deleted != kNoPosition ? first_deleted : position;
+            return false;
+        }
+        if (slot.value == kDeletedValue) {
+            if (first_deleted == kNoPosition) first_deleted = position;
+        } else if (slot.key == tagged) {
+            r_position = position;
+            return true;
+        } else if (!IsNumberKey(slot.key) && ZtNameRecordOf(slot.key)->hash == hash) {
+            // The name a walk over the keys made in the number's place.
+            int64_t other;
+            if (NameIsNumberKey(slot.key, other) && other == number) {
+                r_position = position;
+                return true;
+            }
+        }
+        position = position + 1 == capacity ? 0 : position + 1;
+    }
+    r_position = first_deleted;
+    return false;
+}
+
+// Looks `key` (a name or a number key) up in the slots of `contents` (a direct array). `r_position`
+// is the slot found, or where the key would go (the first deleted slot seen, else the empty slot
+// that ended the search), or kNoPosition when the table is absent or full.
 bool Lookup(ArrayRecord* contents, bool case_sensitive, bool form_sensitive, ZtNameRef key,
             uint32_t& r_position)
 {
+    int64_t number;
+    if (IsNumberKey(key)) return LookupNumber(contents, NumberOfKey(key), r_position);
+    if (NameIsNumberKey(key, number)) return LookupNumber(contents, number, r_position);
     r_position = kNoPosition;
     uint32_t capacity = Capacity(contents);
     Slot* slots = Slots(contents);
@@ -181,7 +357,7 @@ bool Lookup(ArrayRecord* contents, bool case_sensitive, bool form_sensitive, ZtN
         }
         if (slot.value == kDeletedValue) {
             if (first_deleted == kNoPosition) first_deleted = position;
-        } else if (KeysMatch(slot.key, key, case_sensitive, form_sensitive)) {
+        } else if (!IsNumberKey(slot.key) && KeysMatch(slot.key, key, case_sensitive, form_sensitive)) {
             r_position = position;
             return true;
         }
@@ -244,7 +420,7 @@ inline bool ProbeText(const Slot* slots, uint32_t capacity, ZtHashCode hash, con
     for (uint32_t probes = 0; probes < capacity; ++probes) {
         const Slot& slot = slots[position];
         if (slot.value == nullptr) return false;
-        if (slot.value != kDeletedValue && ZtNameRecordOf(slot.key)->hash == hash &&
+        if (slot.value != kDeletedValue && !IsNumberKey(slot.key) && ZtNameRecordOf(slot.key)->hash == hash &&
             matches(ZtNameRecordOf(slot.key)->string)) {
             r_position = position;
             return true;
@@ -262,6 +438,8 @@ bool LookupText(ArrayRecord* contents, bool case_sensitive, bool form_sensitive,
     uint32_t capacity = Capacity(contents);
     Slot* slots = Slots(contents);
     if (capacity == 0 || slots == nullptr) return false;
+    int64_t number;
+    if (TextIsNumberKey(key, number)) return LookupNumber(contents, number, r_position);
     // A name's hash is its text's caseless, normalised hash.
     const ZtStringRecord* text = ZtStringRecordFollow(key);
     ZtHashCode hash = KeyTextHash(key, text);
@@ -290,6 +468,8 @@ bool LookupNativeChars(ArrayRecord* contents, bool case_sensitive, bool form_sen
     uint32_t capacity = Capacity(contents);
     Slot* slots = Slots(contents);
     if (capacity == 0 || slots == nullptr) return false;
+    int64_t number;
+    if (ParseNumberKey(chars, length, number)) return LookupNumber(contents, number, r_position);
     ZtHashCode hash = ZtStringHashNativeChars(chars, length, kZtStringOptionCompareCaselessNormalized);
     ZtStringOptions option = TextKeyOption(case_sensitive, form_sensitive);
     return ProbeText(
@@ -306,6 +486,22 @@ bool LookupNativeChars(ArrayRecord* contents, bool case_sensitive, bool form_sen
         r_position);
 }
 
+// A table of `capacity` empty slots. A large table asks for huge pages: its keys are looked up in
+// no order, so most lookups would otherwise miss the address cache as well as the data cache.
+bool NewSlots(uint32_t capacity, Slot*& r_slots)
+{
+    if (!ZtMemoryNewArray(capacity, r_slots)) return false;
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    size_t size = size_t(capacity) * sizeof(Slot);
+    if (size >= 2 * kHugePage) {
+        uintptr_t start = (reinterpret_cast<uintptr_t>(r_slots) + kHugePage - 1) & ~(kHugePage - 1);
+        uintptr_t end = (reinterpret_cast<uintptr_t>(r_slots) + size) & ~(kHugePage - 1);
+        // Only advice: a kernel without huge pages leaves the table as it is.
+        if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+    return true;
+}
+
 // Re-sizes the table of a direct array for `change` more (or fewer) elements; a failure leaves the
 // array as it was.
 bool Resize(ArrayRecord* record, int32_t change)
@@ -320,17 +516,35 @@ bool Resize(ArrayRecord* record, int32_t change)
     }
     uint32_t capacity = kZtHashTableCapacities[index];
     Slot* slots = nullptr;
-    if (capacity != 0 && !ZtMemoryNewArray(capacity, slots)) return false;
+    if (capacity != 0 && !NewSlots(capacity, slots)) return false;
     Slot* old_slots = Slots(record);
     uint32_t old_capacity = Capacity(record);
-    for (uint32_t i = 0; i < old_capacity; ++i) {
-        if (!IsOccupied(old_slots[i])) continue;
-        // Keys of one table are distinct, so each goes to the first empty slot of its probe.
-        uint32_t position = KeyHash(old_slots[i].key) % capacity;
+    // Keys of one table are distinct, so each goes to the first empty slot of its probe, placed in
+    // the old slots' order. The new slots of the next few keys are fetched into the cache while
+    // one is placed, so that a large table's misses overlap instead of following one another.
+    constexpr uint32_t kAhead = 16;
+    struct Pending
+    {
+        const Slot* slot;
+        uint32_t position;
+    };
+    Pending pending[kAhead];
+    uint32_t head = 0, tail = 0;
+    auto place = [&](const Pending& next) {
+        uint32_t position = next.position;
         while (slots[position].value != nullptr)
             position = position + 1 == capacity ? 0 : position + 1;
-        slots[position] = old_slots[i];
+        slots[position] = *next.slot;
+    };
+    for (uint32_t i = 0; i < old_capacity; ++i) {
+        if (!IsOccupied(old_slots[i])) continue;
+        uint32_t position = KeyHash(old_slots[i].key) % capacity;
+        __builtin_prefetch(&slots[position], 1);
+        if (tail - head == kAhead) place(pending[head++ % kAhead]);
+        pending[tail++ % kAhead] = {&old_slots[i], position};
     }
+    while (head != tail)
+        place(pending[head++ % kAhead]);
     ZtMemoryDeleteArray(old_slots);
     record->table = slots;
     SetCapacityIndex(record, index);
@@ -385,12 +599,12 @@ bool MakeDirect(ArrayRecord* record)
         uint32_t capacity = Capacity(target);
         Slot* slots = nullptr;
         if (capacity != 0) {
-            if (!ZtMemoryNewArray(capacity, slots)) return false;
+            if (!NewSlots(capacity, slots)) return false;
             const Slot* source = Slots(target);
             for (uint32_t i = 0; i < capacity; ++i) {
                 slots[i] = source[i];
                 if (IsOccupied(source[i])) {
-                    ZtValueRetain(source[i].key);
+                    RetainKey(source[i].key);
                     ZtValueRetain(source[i].value);
                 }
             }
@@ -473,7 +687,7 @@ void DestroyArray(ZtValueRef value)
     uint32_t capacity = Capacity(record);
     for (uint32_t i = 0; i < capacity; ++i) {
         if (IsOccupied(slots[i])) {
-            ZtValueRelease(slots[i].key);
+            ReleaseKey(slots[i].key);
             ZtValueRelease(slots[i].value);
         }
     }
@@ -524,7 +738,9 @@ bool DescribeArray(ZtValueRef value, ZtStringRef& r_description)
     uint32_t capacity = Capacity(contents);
     for (uint32_t i = 0; ok && i < capacity; ++i) {
         if (!IsOccupied(slots[i])) continue;
-        ok = ZtStringAppendFormat(text, format, ZtNameGetString(slots[i].key), slots[i].value);
+        ZtNameRef key;
+        ok = NameOfSlot(slots[i], key) &&
+             ZtStringAppendFormat(text, format, ZtNameGetString(key), slots[i].value);
         format = ", %@: %@";
     }
     ok = ok && ZtStringAppendFormat(text, "}");
@@ -545,15 +761,6 @@ bool ArrayIsEmpty(ZtValueRef value)
 const ZtValueTypeOperations kArrayOperations = {
     DestroyArray, HashArray, ArrayIsEqualTo, CopyArray, DescribeArray, ArrayIsEmpty,
 };
-
-// The name of an index's decimal text. The caller releases `r_key`.
-bool CreateIndexKey(uint32_t index, ZtNameRef& r_key)
-{
-    char text[16];
-    int length = std::snprintf(text, sizeof(text), "%u", index);
-    return ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text),
-                                       static_cast<uint32_t>(length), r_key);
-}
 
 } // namespace
 
@@ -721,7 +928,7 @@ bool ZtArrayStoreValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtName
             stored = nested;
         }
         Slot& slot = Slots(record)[position];
-        slot.key = ZtRetain(keys[i]);
+        slot.key = SlotKeyOf(keys[i]);
         slot.value = stored;
         record->count += 1;
         ForgetTextPlace(record);
@@ -776,7 +983,7 @@ Slot* SlotAtTextPlace(ArrayRecord* record, bool case_sensitive, ZtStringRef key)
         place.position >= Capacity(record))
         return nullptr;
     Slot& slot = Slots(record)[place.position];
-    if (!IsOccupied(slot)) return nullptr;
+    if (!IsOccupied(slot) || IsNumberKey(slot.key)) return nullptr;
     ZtStringRef name = ZtNameRecordOf(slot.key)->string;
     const ZtStringRecord* text = ZtStringRecordFollow(key);
     const ZtStringRecord* other = ZtStringRecordFollow(name);
@@ -876,7 +1083,7 @@ bool ZtArrayRemoveValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNam
         slot.value = kDeletedValue;
         record->count -= 1;
         ForgetTextPlace(record);
-        ZtValueRelease(key);
+        ReleaseKey(key);
         ZtValueRelease(value);
         uint32_t index = CapacityIndex(record);
         if (index > 2 && record->count < kZtHashTableLoadLimits[index - 2] && !Resize(record, -1)) {
@@ -888,31 +1095,90 @@ bool ZtArrayRemoveValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNam
     }
 }
 
+bool ZtArrayFetchValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef& r_value)
+{
+    if (!NumberFitsKey(key)) {
+        // Too long for a number key: the name of its text, which is then an ordinary name.
+        char text[24];
+        int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(key));
+        ZtNameRef name;
+        if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text), uint32_t(length), name))
+            return false;
+        bool found = ZtArrayFetchValue(array, true, name, r_value);
+        ZtValueRelease(name);
+        return found;
+    }
+    ArrayRecord* contents = Contents(RecordOf(array));
+    uint32_t position;
+    if (!LookupNumber(contents, key, position)) return false;
+    r_value = Slots(contents)[position].value;
+    return true;
+}
+
+bool ZtArrayStoreValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef value)
+{
+    if (!NumberFitsKey(key)) {
+        char text[24];
+        int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(key));
+        ZtNameRef name;
+        if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text), uint32_t(length), name))
+            return false;
+        bool stored = ZtArrayStoreValue(array, true, name, value);
+        ZtValueRelease(name);
+        return stored;
+    }
+    ArrayRecord* record = RecordOf(array);
+    if (!IsMutable(record)) return RefuseImmutable();
+    if (ZT_NEVER(value == nullptr)) return ZtErrorThrowGeneric(ZtSTR("an array cannot hold a null value"));
+    if (!MakeDirect(record)) return false;
+    uint32_t position;
+    if (LookupNumber(record, key, position)) {
+        Slot& slot = Slots(record)[position];
+        ZtValueRef old = slot.value;
+        slot.value = ZtValueRetain(value);
+        ZtValueRelease(old);
+        return true;
+    }
+    if (position == kNoPosition || record->count >= kZtHashTableLoadLimits[CapacityIndex(record)]) {
+        if (!Resize(record, 1)) return false;
+        LookupNumber(record, key, position);
+        if (ZT_NEVER(position == kNoPosition)) return ZtErrorThrowOutOfMemory();
+    }
+    Slot& slot = Slots(record)[position];
+    slot.key = KeyOfNumber(key);
+    slot.value = ZtValueRetain(value);
+    record->count += 1;
+    ForgetTextPlace(record);
+    return true;
+}
+
+bool ZtArrayFetchMutableSlotWithNumber(ZtArrayRef array, int64_t key, ZtValueRef*& r_slot)
+{
+    ArrayRecord* record = RecordOf(array);
+    if (!NumberFitsKey(key) || !IsMutable(record) || !HeldOnce(&record->header)) return false;
+    if (IsIndirect(record) && !HeldOnce(&TargetOf(record)->header)) return false;
+    if (ZT_NEVER(!MakeDirect(record))) return false;
+    uint32_t position;
+    if (!LookupNumber(record, key, position)) return false;
+    r_slot = &Slots(record)[position].value;
+    return true;
+}
+
 bool ZtArrayFetchValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef& r_value)
 {
-    ZtNameRef key;
-    if (!CreateIndexKey(index, key)) return false;
-    bool found = ZtArrayFetchValue(array, true, key, r_value);
-    ZtValueRelease(key);
-    return found;
+    return ZtArrayFetchValueWithNumber(array, index, r_value);
 }
 
 bool ZtArrayStoreValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef value)
 {
-    ZtNameRef key;
-    if (!CreateIndexKey(index, key)) return false;
-    bool stored = ZtArrayStoreValue(array, true, key, value);
-    ZtValueRelease(key);
-    return stored;
+    return ZtArrayStoreValueWithNumber(array, index, value);
 }
 
 bool ZtArrayRemoveValueAtIndex(ZtArrayRef array, uint32_t index)
 {
-    ZtNameRef key;
-    if (!CreateIndexKey(index, key)) return false;
-    bool removed = ZtArrayRemoveValue(array, true, key);
-    ZtValueRelease(key);
-    return removed;
+    // The path's lookups take number keys as they take names.
+    ZtNameRef key = KeyOfNumber(index);
+    return ZtArrayRemoveValueOnPath(array, true, &key, 1);
 }
 
 bool ZtArrayApply(ZtArrayRef array, ZtArrayApplyCallback callback, void* context)
@@ -920,8 +1186,10 @@ bool ZtArrayApply(ZtArrayRef array, ZtArrayApplyCallback callback, void* context
     ArrayRecord* contents = Contents(RecordOf(array));
     uint32_t capacity = Capacity(contents);
     for (uint32_t i = 0; i < capacity; ++i) {
-        const Slot& slot = Slots(contents)[i];
-        if (IsOccupied(slot) && !callback(context, array, slot.key, slot.value)) return false;
+        Slot& slot = Slots(contents)[i];
+        if (!IsOccupied(slot)) continue;
+        ZtNameRef key;
+        if (!NameOfSlot(slot, key) || !callback(context, array, key, slot.value)) return false;
     }
     return true;
 }
@@ -931,9 +1199,12 @@ bool ZtArrayIterate(ZtArrayRef array, uint32_t& x_cursor, ZtNameRef& r_key, ZtVa
     ArrayRecord* contents = Contents(RecordOf(array));
     uint32_t capacity = Capacity(contents);
     for (uint32_t i = x_cursor; i < capacity; ++i) {
-        const Slot& slot = Slots(contents)[i];
+        Slot& slot = Slots(contents)[i];
         if (IsOccupied(slot)) {
-            r_key = slot.key;
+            if (!NameOfSlot(slot, r_key)) {
+                x_cursor = kZtArrayIterateFailed;
+                return false;
+            }
             r_value = slot.value;
             x_cursor = i + 1;
             return true;

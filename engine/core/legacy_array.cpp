@@ -182,6 +182,7 @@ uint32_t WriteObjectArray(ZtArrayRef array, bool nested_only, ZtObjectOutputStre
         if (nested_only && !ZtValueIsArray(value)) continue;
         status = WriteObjectEntry(key, value, stream);
     }
+    if (status == kZtIOStatusOk && cursor == kZtArrayIterateFailed) return kZtLegacyStatusFailed;
     return status != kZtIOStatusOk ? status : stream.WriteUInt8(kTagEnd);
 }
 
@@ -336,6 +337,7 @@ uint32_t ZtArraySaveLegacy(ZtArrayRef array, ZtSystemFileHandle* handle)
             if (entry.value.size() > 65535) four_byte = true;
             entries.push_back(std::move(entry));
         }
+        if (cursor == kZtArrayIterateFailed) return Failed();
     } catch (const std::bad_alloc&) {
         return Failed();
     }
@@ -447,6 +449,7 @@ bool ZtArrayListKeys(ZtArrayRef array, ZtChar delimiter, ZtStringRef& r_string)
             text.resize(at + length);
             ZtStringGetChars(string, ZtRangeMake(0, length), text.data() + at);
         }
+        if (cursor == kZtArrayIterateFailed) return false;
     } catch (const std::bad_alloc&) {
         return ZtErrorThrowOutOfMemory();
     }

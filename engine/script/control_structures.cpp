@@ -2,6 +2,7 @@
 #include "engine/script/control_structures.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/globals.h"
 #include "engine/core/legacy_array.h"
@@ -423,6 +424,31 @@ ZtStringRef ZtSwitchCaseText(ZtExpression* expression)
     return static_cast<ZtStringRef>(literal->GetValue());
 }
 
+namespace {
+
+// Whether `text` is the number's text under `comparison`. Texts of digits, signs and points only
+// are the same under every comparison (neither case nor normalisation changes them) exactly when they
+// are byte for byte, which a number's short text and the common case constants are.
+bool IsPlainNumberText(const ZtNativeChar* chars, uint32_t length)
+{
+    for (uint32_t i = 0; i < length; ++i)
+        if (!((chars[i] >= '0' && chars[i] <= '9') || chars[i] == '-' || chars[i] == '.')) return false;
+    return true;
+}
+
+bool SameAsNumberText(ZtStringRef text, const ZtShortNumberText& number_text, ZtStringOptions comparison)
+{
+    const ZtNativeChar* chars = reinterpret_cast<const ZtNativeChar*>(number_text.chars);
+    if (const ZtNativeChar* native = ZtStringGetNativeCharPtr(text)) {
+        uint32_t length = ZtStringGetLength(text);
+        if (IsPlainNumberText(native, length) && IsPlainNumberText(chars, number_text.length))
+            return length == number_text.length && std::memcmp(native, chars, length) == 0;
+    }
+    return ZtStringIsEqualToNativeChars(text, chars, number_text.length, comparison);
+}
+
+} // namespace
+
 void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression* const* cases,
                   const uint32_t* case_indexes, uint32_t case_count, int32_t default_index,
                   ZtStatement* statements, uint16_t, uint16_t, const ZtStringRef* case_texts)
@@ -473,11 +499,8 @@ void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression*
             ZtValueRelease(subject);
             return;
         }
-        bool match =
-            number_subject
-                ? ZtStringIsEqualToNativeChars(text, reinterpret_cast<const ZtNativeChar*>(number_text.chars),
-                                               number_text.length, context.GetStringComparisonType())
-                : ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
+        bool match = number_subject ? SameAsNumberText(text, number_text, context.GetStringComparisonType())
+                                    : ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
         ZtValueRelease(text);
         if (match) {
             index = int32_t(case_indexes[i]);

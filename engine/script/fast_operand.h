@@ -54,6 +54,28 @@ inline bool ZtVariableRef::PeekTextKey(ZtExecContext& context, ZtVariable*& r_va
     return true;
 }
 
+inline bool ZtVariableRef::PeekNumberKey(ZtExecContext& context, ZtVariable*& r_variable, int64_t& r_key)
+{
+    if ((m_flags & kZtVariableRefNamedIndex) == 0 || context.HasError()) return false;
+    ZtVariable* key_variable = static_cast<ZtVariableRef*>(m_single_index)->ResolveQuickly(context);
+    ZtVariable* variable = ResolveQuickly(context);
+    double number;
+    if (key_variable == nullptr || variable == nullptr || key_variable->IsDeferred() ||
+        variable->IsDeferred() || !key_variable->PeekNumber(number))
+        return false;
+    // A whole number prints as its digits when the format forces no decimals and pads to at most
+    // one digit before the point (the range is tested first: a real outside int64_t has no
+    // conversion).
+    uint16_t maximum = context.GetNumberFormatMaximum();
+    int padded = int(context.GetNumberFormatWidth()) - (maximum != 0 ? int(maximum) + 1 : 0);
+    if (context.GetNumberFormatMinimum() != 0 || padded > 1 || !(number > -1e15 && number < 1e15) ||
+        number != double(int64_t(number)))
+        return false;
+    r_variable = variable;
+    r_key = int64_t(number);
+    return true;
+}
+
 inline ZtVariable* ZtHandler::GetWholeParameterVariable(uint32_t index) const
 {
     const Frame& frame = *m_frame;

@@ -291,6 +291,14 @@ ZtValueRef ZtVariable::FetchWithNativeCharsKey(const ZtNativeChar* chars, uint32
     return element;
 }
 
+ZtValueRef ZtVariable::FetchWithNumberKey(int64_t key)
+{
+    ZtValueRef element;
+    if (!IsArray() || !ZtArrayFetchValueWithNumber(m_value.arrayref_value, key, element))
+        return kZtEmptyString;
+    return element;
+}
+
 bool ZtVariable::KeysCaseSensitive(ZtExecContext& context) const
 {
     return context.GetCaseSensitive();
@@ -333,6 +341,14 @@ ZtValueRef* ZtVariable::FetchMutableSlotWithTextKey(ZtExecContext& context, ZtSt
     ZtValueRef* slot;
     if (!ZtArrayFetchMutableSlotWithText(m_value.arrayref_value, KeysCaseSensitive(context), key, slot))
         return nullptr;
+    return slot;
+}
+
+ZtValueRef* ZtVariable::FetchMutableSlotWithNumberKey(int64_t key)
+{
+    if (!IsArray() || (m_flags & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) != 0) return nullptr;
+    ZtValueRef* slot;
+    if (!ZtArrayFetchMutableSlotWithNumber(m_value.arrayref_value, key, slot)) return nullptr;
     return slot;
 }
 
@@ -518,6 +534,44 @@ bool ZtVariable::SetOnPath(ZtExecContext& context, ZtValueRef value, ZtNameRef* 
     else
         ok = AppendOrPrepend(context, value, keys, count, mode);
     if (ok) Synchronize(context, true);
+    return ok;
+}
+
+bool ZtVariable::SetAtNumberKey(ZtExecContext& context, ZtValueRef value, int64_t key)
+{
+    // StoreOnPath with the one key as a number.
+    ZtValueRef copy;
+    if (!ZtValueCopy(value, copy)) return false;
+    ZtArrayRef array;
+    bool made;
+    if (IsArray()) {
+        made = ZtArrayMutableCopyAndRelease(m_value.arrayref_value, array);
+        if (made) m_value.arrayref_value = array;
+    } else {
+        made = ZtArrayCreateMutable(array);
+        if (made) {
+            ZtExecValueRelease(m_value);
+            m_value.type = kZtExecValueTypeArrayRef;
+            m_value.arrayref_value = array;
+        }
+    }
+    bool stored = made && ZtArrayStoreValueWithNumber(m_value.arrayref_value, key, copy);
+    ZtValueRelease(copy);
+    if (!stored) return false;
+    m_flags &= ~kZtVariableFlagUnset;
+    Synchronize(context, true);
+    return true;
+}
+
+bool ZtVariable::SetExecValueAtNumberKey(ZtExecContext& context, ZtExecValue& x_slot, int64_t key)
+{
+    ZtValueRef value;
+    if (!ZtExecValueToValueRef(context, x_slot, value)) {
+        context.SetStatus(kZtExecStatusError);
+        return false;
+    }
+    bool ok = SetAtNumberKey(context, value, key);
+    ZtValueRelease(value);
     return ok;
 }
 

@@ -150,6 +150,8 @@ public:
     ZtValueRef FetchWithTextKey(ZtStringRef key, bool case_sensitive);
     // The same with the key's text given as `length` native characters.
     ZtValueRef FetchWithNativeCharsKey(const ZtNativeChar* chars, uint32_t length, bool case_sensitive);
+    // The same with the key the name of a whole number's decimal text.
+    ZtValueRef FetchWithNumberKey(int64_t key);
     // Without keys a copy of the slot; with keys the element as code 1 (keys compare exactly
     // unless the context's comparison is caseless).
     bool CopyToExecValue(ZtExecContext& context, ZtNameRef* keys, uint32_t count, ZtExecValue& r_slot);
@@ -169,6 +171,8 @@ public:
     ZtValueRef* FetchMutableSlotOnPath(ZtExecContext& context, ZtNameRef* keys, uint32_t count);
     // FetchMutableSlotOnPath with one key given as its text.
     ZtValueRef* FetchMutableSlotWithTextKey(ZtExecContext& context, ZtStringRef key);
+    // The same with the key the name of a whole number's decimal text.
+    ZtValueRef* FetchMutableSlotWithNumberKey(int64_t key);
     // True when the value at the path is single-byte native text, data, or not a reference.
     bool IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t count);
 
@@ -207,6 +211,10 @@ public:
     // keys replaces the whole value.
     bool StoreOnPath(ZtNameRef* keys, uint32_t count, bool case_sensitive, ZtValueRef value);
     bool SetOnPath(ZtExecContext& context, ZtValueRef value, ZtNameRef* keys, uint32_t count, uint32_t mode);
+    // SetOnPath into the element whose key is the name of a whole number's decimal text, and the same
+    // with the value in a slot (consumed) as SetExecValueOnPath takes it.
+    bool SetAtNumberKey(ZtExecContext& context, ZtValueRef value, int64_t key);
+    bool SetExecValueAtNumberKey(ZtExecContext& context, ZtExecValue& x_slot, int64_t key);
     // The slot (consumed) as a foundation value first (failure: false, status 0).
     bool SetExecValueOnPath(ZtExecContext& context, ZtExecValue& x_slot, ZtNameRef* keys, uint32_t count,
                             uint32_t mode);

@@ -361,6 +361,12 @@ void ZtVariableRef::Eval(ZtExecContext& context, ZtExecValue& r_value)
             r_value.valueref_value = ZtRetain(variable->FetchWithTextKey(key, context.GetCaseSensitive()));
             return;
         }
+        int64_t number;
+        if (PeekNumberKey(context, variable, number)) {
+            r_value.type = kZtExecValueTypeValueRef;
+            r_value.valueref_value = ZtRetain(variable->FetchWithNumberKey(number));
+            return;
+        }
         if (ReadElementOfComputedKey(context, r_value)) return;
         ZtKeyPath path;
         if (!GatherKeys(context, variable, path)) return;
@@ -384,6 +390,11 @@ bool ZtVariableRef::CopyElement(ZtExecContext& context, ZtValueRef& r_value)
     ZtStringRef key;
     if (PeekTextKey(context, keyed, key)) {
         r_value = ZtRetain(keyed->FetchWithTextKey(key, context.GetCaseSensitive()));
+        return true;
+    }
+    int64_t number;
+    if (PeekNumberKey(context, keyed, number)) {
+        r_value = ZtRetain(keyed->FetchWithNumberKey(number));
         return true;
     }
     ZtKeyPath path;
@@ -443,8 +454,11 @@ bool ZtVariableRef::Set(ZtExecContext& context, ZtValueRef value, uint32_t mode)
         }
         return variable->Set(context, value, mode);
     }
-    ZtKeyPath path;
     ZtVariable* variable;
+    int64_t number;
+    if (mode == kZtVariableSetInto && PeekNumberKey(context, variable, number))
+        return variable->SetAtNumberKey(context, value, number);
+    ZtKeyPath path;
     if (!GatherKeys(context, variable, path)) return false;
     ZtContainer container(ZtContainer::BorrowKeys{}, variable, path.GetKeys(), path.GetCount());
     return container.Set(context, value, mode);
@@ -461,8 +475,11 @@ bool ZtVariableRef::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot
         }
         return variable->SetFromExecValue(context, x_slot, mode);
     }
-    ZtKeyPath path;
     ZtVariable* variable;
+    int64_t number;
+    if (mode == kZtVariableSetInto && PeekNumberKey(context, variable, number))
+        return variable->SetExecValueAtNumberKey(context, x_slot, number);
+    ZtKeyPath path;
     if (!GatherKeys(context, variable, path)) {
         ZtExecValueRelease(x_slot);
         return false;

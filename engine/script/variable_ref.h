@@ -188,6 +188,10 @@ public:
     // read, for any other shape (parameters, several indexes, other values, deferred variables).
     // Inline (fast_operand.h): it runs twice a turn in counting loops.
     inline bool PeekTextKey(ZtExecContext& context, ZtVariable*& r_variable, ZtStringRef& r_key);
+    // The same for an index variable holding a number that the number format writes as a whole
+    // number's digits (no decimals, no padding): the key is that number, and the element the one the
+    // name of its text finds.
+    inline bool PeekNumberKey(ZtExecContext& context, ZtVariable*& r_variable, int64_t& r_key);
 
     // Whether CopyElement reads what Eval gives: the reference has indexes and no deferred
     // computation is pending.

@@ -72,6 +72,12 @@ ZT_EXPORT bool ZtArrayFetchValueWithText(ZtArrayRef array, bool case_sensitive, 
 ZT_EXPORT bool ZtArrayFetchMutableSlotWithText(ZtArrayRef array, bool case_sensitive, ZtStringRef key,
                                                ZtValueRef*& r_slot);
 
+// ZtArrayFetchValue, ZtArrayStoreValue and ZtArrayFetchMutableSlotOnPath (one key) with the key the
+// name of the number's decimal text ("-12", "0"), found without making the name: a fetch cannot
+// fail for want of memory. The slot's fetch is false for a number of more than 18 digits.
+ZT_EXPORT bool ZtArrayFetchValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef& r_value);
+ZT_EXPORT bool ZtArrayStoreValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef value);
+ZT_EXPORT bool ZtArrayFetchMutableSlotWithNumber(ZtArrayRef array, int64_t key, ZtValueRef*& r_slot);
 // The same with the key the name of the index's decimal text, matched case-sensitively.
 ZT_EXPORT bool ZtArrayFetchValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef& r_value);
 ZT_EXPORT bool ZtArrayStoreValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef value);
@@ -86,7 +92,11 @@ ZT_EXPORT bool ZtArrayFetchValueWithNativeChars(ZtArrayRef array, bool case_sens
 ZT_EXPORT bool ZtArrayApply(ZtArrayRef array, ZtArrayApplyCallback callback, void* context);
 // `x_cursor` is a slot index kept by the caller, starting at 0. Gives the next element at or after the
 // cursor (borrowed) and moves the cursor past its slot; false when the slots are exhausted.
+// A key held as a number gets its name the first time a walk asks for it, which can fail for want of
+// memory, as ZtArrayApply can: then false with the error pending and the cursor at
+// kZtArrayIterateFailed, which a walk that must see every element tests.
 ZT_EXPORT bool ZtArrayIterate(ZtArrayRef array, uint32_t& x_cursor, ZtNameRef& r_key, ZtValueRef& r_value);
+constexpr uint32_t kZtArrayIterateFailed = UINT32_MAX;
 
 // An immutable copy (constant time: contents are shared). The caller releases `r_copy`.
 ZT_EXPORT bool ZtArrayCopy(ZtArrayRef array, ZtArrayRef& r_copy);

@@ -355,6 +355,140 @@ TEST_F(ArrayTest, FailedGrowthLeavesTheArrayAsItWas)
 
 } // namespace
 
+// A whole number's key is the name of its shortest text, whichever way it is given: by number, by
+// name, by text; other texts of the number are other keys.
+TEST_F(ArrayTest, NumberKeysAreTheNamesOfTheirShortestTexts)
+{
+    struct Case
+    {
+        int64_t number;
+        const char* text;
+        // Texts that name other elements.
+        std::vector<const char*> others;
+    };
+    const Case cases[] = {
+        {0, "0", {"-0", "00", "+0", "0.0"}},
+        {7, "7", {"07", "+7", "7.0", " 7", "7 "}},
+        {-12, "-12", {"-012", "--12", "- 12"}},
+        {999999999999999999, "999999999999999999", {"0999999999999999999"}},
+        {-999999999999999999, "-999999999999999999", {}},
+        // Too many digits to be held as a number: an ordinary name all the same.
+        {1000000000000000000, "1000000000000000000", {"01000000000000000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ZtValueRef value = Number(5);
+        ZtValueRef other = Number(6);
+        // Stored by number, by name, and by the text of a name held in UTF-16.
+        for (int way = 0; way < 3; ++way) {
+            ZtArrayRef array = Mutable();
+            if (way == 0) {
+                ASSERT_TRUE(ZtArrayStoreValueWithNumber(array, c.number, value));
+            } else if (way == 1) {
+                ASSERT_TRUE(ZtArrayStoreValue(array, false, Name(c.text), value));
+            } else {
+                std::vector<ZtChar> units(c.text, c.text + std::strlen(c.text));
+                ZtStringRef wide = nullptr;
+                ZtNameRef name = nullptr;
+                ASSERT_TRUE(ZtStringCreateWithChars(units.data(), uint32_t(units.size()), wide));
+                ASSERT_TRUE(ZtNameCreate(wide, name));
+                ZtValueRelease(wide);
+                owned_.push_back(name);
+                ASSERT_TRUE(ZtArrayStoreValue(array, true, name, value));
+            }
+            for (const char* text : c.others)
+                ASSERT_TRUE(ZtArrayStoreValue(array, false, Name(text), other));
+            EXPECT_EQ(ZtArrayGetCount(array), 1 + c.others.size());
+            ZtValueRef found = nullptr;
+            EXPECT_TRUE(ZtArrayFetchValueWithNumber(array, c.number, found) && found == value);
+            EXPECT_EQ(Fetch(array, c.text), value);
+            ZtStringRef text = nullptr;
+            ASSERT_TRUE(ZtStringCreateWithCString(c.text, text));
+            found = nullptr;
+            EXPECT_TRUE(ZtArrayFetchValueWithText(array, true, text, found) && found == value);
+            ZtValueRelease(text);
+            found = nullptr;
+            EXPECT_TRUE(ZtArrayFetchValueWithNativeChars(array, false,
+                                                         reinterpret_cast<const ZtNativeChar*>(c.text),
+                                                         uint32_t(std::strlen(c.text)), found) &&
+                        found == value);
+            for (const char* text_of_other : c.others)
+                EXPECT_EQ(Fetch(array, text_of_other), other);
+        }
+    }
+}
+
+// Number keys take names when a walk asks for them, in the slots the names would have had: the
+// walk's order is the names', and the elements are found and changed as before.
+TEST_F(ArrayTest, NumberKeysWalkAsTheirNames)
+{
+    ZtArrayRef by_number = Mutable();
+    ZtArrayRef by_name = Mutable();
+    for (int64_t i = -20; i <= 200; ++i) {
+        ZtValueRef value = Number(int32_t(i));
+        ASSERT_TRUE(ZtArrayStoreValueWithNumber(by_number, i, value));
+        ASSERT_TRUE(ZtArrayStoreValue(by_name, false, Name(std::to_string(i)), value));
+    }
+    ZtValueRef text_value = Number(0);
+    ASSERT_TRUE(ZtArrayStoreValue(by_number, false, Name("x"), text_value));
+    ASSERT_TRUE(ZtArrayStoreValue(by_name, false, Name("x"), text_value));
+    // Copies share the table until a change; a copy then holds the number keys too.
+    ZtArrayRef copy = nullptr;
+    ASSERT_TRUE(ZtArrayMutableCopy(by_number, copy));
+    owned_.push_back(copy);
+    ASSERT_TRUE(ZtArrayRemoveValueAtIndex(copy, 7));
+    EXPECT_EQ(ZtArrayGetCount(copy) + 1, ZtArrayGetCount(by_number));
+    EXPECT_TRUE(ZtValueIsEqualTo(by_number, by_name));
+    auto keys = [](ZtArrayRef array) {
+        std::vector<ZtNameRef> walked;
+        uint32_t cursor = 0;
+        ZtNameRef key;
+        ZtValueRef value;
+        while (ZtArrayIterate(array, cursor, key, value))
+            walked.push_back(key);
+        EXPECT_NE(cursor, kZtArrayIterateFailed);
+        return walked;
+    };
+    std::vector<ZtNameRef> walked = keys(by_number);
+    EXPECT_EQ(walked, keys(by_name));
+    EXPECT_EQ(Describe(by_number), Describe(by_name));
+    for (int64_t i = -20; i <= 200; ++i) {
+        ASSERT_TRUE(ZtArrayStoreValueWithNumber(by_number, i, Number(1)));
+        ZtValueRef found = nullptr;
+        EXPECT_TRUE(ZtArrayFetchValueWithNumber(by_number, i, found) && found != nullptr &&
+                    ZtValueIsEqualTo(found, Number(1)));
+    }
+    EXPECT_EQ(keys(by_number), walked);
+    EXPECT_EQ(ZtArrayGetCount(by_number), 222u);
+    ASSERT_TRUE(ZtArrayRemoveValue(by_number, false, Name("5")));
+    ZtValueRef found = nullptr;
+    EXPECT_FALSE(ZtArrayFetchValueWithNumber(by_number, 5, found));
+    EXPECT_EQ(ZtArrayGetCount(by_number), 221u);
+}
+
+// A walk that cannot make a number key's name fails with its cursor marked.
+TEST_F(ArrayTest, AWalkThatCannotNameANumberKeySaysSo)
+{
+    ZtValueRef stored = Number(1);
+    uint64_t failures = ZtTestFailEachAllocation([&] {
+        ZtArrayRef made = nullptr;
+        if (!ZtArrayCreateMutable(made)) return false;
+        ZtValueRef value = stored;
+        bool walked = ZtArrayStoreValueWithNumber(made, 123456, value);
+        uint32_t cursor = 0;
+        ZtNameRef key = nullptr;
+        if (walked) {
+            walked = ZtArrayIterate(made, cursor, key, value);
+            if (!walked) {
+                EXPECT_EQ(cursor, kZtArrayIterateFailed);
+            }
+        }
+        ZtValueRelease(made);
+        return walked;
+    });
+    EXPECT_GT(failures, 0u);
+}
+
 // The slot of any element is given out under arrays held once and mutable all along the path,
 // whoever else holds the element itself: a value put into the slot replaces the element there alone.
 TEST_F(ArrayTest, FetchingASlotNeedsTheArraysOnThePathHeldOnce)

@@ -298,7 +298,7 @@ uint32_t WriteValue(ZtValueRef value, ZtSystemFileHandle* handle)
             status = ZtIOWriteNameVersioned(key, handle, true, 2);
             if (status == kZtIOStatusOk) status = WriteValue(element, handle);
         }
-        return status;
+        return status == kZtIOStatusOk && cursor == kZtArrayIterateFailed ? kZtIOStatusError : status;
     }
     case kZtValueTypeCodeProperList: {
         ZtProperListRef list = static_cast<ZtProperListRef>(value);

@@ -1131,19 +1131,34 @@ void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
         return EvalAmong(context, r_value);
     case kZtIsFormIn:
     case kZtIsFormNotIn: {
-        ZtStringRef left, right;
-        if (!EvalString(context, m_left, 268, left)) return;
-        if (!EvalString(context, m_right, 269, right)) {
-            ZtValueRelease(left);
-            return;
+        // A variable's text in a literal text (the "c is in" of a character loop) is compared where
+        // both stand, borrowed: nothing runs between their reading and the comparison.
+        ZtStringRef left = nullptr, right = nullptr;
+        ZtValueRef constant = RightConstant();
+        if (constant != nullptr && ZtValueGetTypeCode(constant) == kZtValueTypeCodeString &&
+            m_left != nullptr && m_left->GetRootVariableRef() == m_left) {
+            ZtVariable* variable = static_cast<ZtVariableRef*>(m_left)->GetWholeVariable(context);
+            left = variable != nullptr && !variable->IsDeferred() ? variable->PeekString() : nullptr;
+        }
+        bool borrowed = left != nullptr;
+        if (borrowed) {
+            right = static_cast<ZtStringRef>(constant);
+        } else {
+            if (!EvalString(context, m_left, 268, left)) return;
+            if (!EvalString(context, m_right, 269, right)) {
+                ZtValueRelease(left);
+                return;
+            }
         }
         bool result;
         if (m_form == kZtIsFormIn)
             ZtStringsEvalContains(context, right, left, result);
         else
             ZtStringsEvalDoesNotContain(context, right, left, result);
-        ZtValueRelease(left);
-        ZtValueRelease(right);
+        if (!borrowed) {
+            ZtValueRelease(left);
+            ZtValueRelease(right);
+        }
         SetBool(r_value, result);
         return;
     }

@@ -241,13 +241,17 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
             return;
         }
     }
-    // A number into an element keyed by a variable's text, holding a number in an array nothing else
-    // holds: the element is found by the text itself and its number replaced in its slot.
+    // A number into an element keyed by a variable's text or number, holding a number in an array
+    // nothing else holds: the element is found by the key itself and its number replaced in its slot.
     ZtVariable* keyed_variable;
-    ZtStringRef text_key;
+    ZtStringRef text_key = nullptr;
+    int64_t number_key = 0;
     if (source.type == kZtExecValueTypeDouble && m_target_variable != nullptr &&
-        m_target_variable->PeekTextKey(context, keyed_variable, text_key)) {
-        ZtValueRef* slot = keyed_variable->FetchMutableSlotWithTextKey(context, text_key);
+        (m_target_variable->PeekTextKey(context, keyed_variable, text_key) ||
+         m_target_variable->PeekNumberKey(context, keyed_variable, number_key))) {
+        ZtValueRef* slot = text_key != nullptr
+                               ? keyed_variable->FetchMutableSlotWithTextKey(context, text_key)
+                               : keyed_variable->FetchMutableSlotWithNumberKey(number_key);
         if (slot != nullptr && ZtValueGetTypeCode(*slot) == kZtValueTypeCodeNumber) {
             double number = 0;
             ZtMathEvalNumberOperation(context, m_kind, ZtNumberFetchAsReal(static_cast<ZtNumberRef>(*slot)),
