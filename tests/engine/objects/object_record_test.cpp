@@ -20,6 +20,7 @@
 #include "engine/objects/io/object_stream.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/object.h"
+#include "engine/objects/object_record.h"
 #include "engine/objects/stack.h"
 #include "engine/script/behavior.h"
 #include "engine/system/file_handle.h"
@@ -243,7 +244,7 @@ TEST_F(ObjectRecordTest, AnExtendedBlockTooShortForItsScriptIsCorrupt)
         for (int shift = 24; shift >= 0; shift -= 8)
             bytes.push_back(uint8_t(count >> shift));
         bytes.insert(bytes.end(), content.begin(), content.end());
-        bytes.push_back(0x55); // check byte
+        bytes.push_back(ZtObjectRecordCheckByte(0, 0x0960));
         return bytes;
     };
     struct Case
