@@ -196,6 +196,58 @@ protected:
     ZtDispatcher m_loader;
 };
 
+TEST_F(DamagedStackTest, IdsAndReferencesMustHoldTogether)
+{
+    // A card placing button 1003 and field 1004; `change` breaks one fact about them.
+    auto file = [&](const char* name, auto change) {
+        ZtStack* stack = m_tree.AddStack(name, 1004);
+        ZtCard* card = m_tree.AddCard(stack, 1002, "One");
+        m_tree.AddButton(card, 1003, "Go");
+        m_tree.AddField(card, 1004, "Notes", "text");
+        std::string bytes;
+        change(stack, card, bytes);
+        if (bytes.empty()) bytes = FileOf(stack);
+        return bytes;
+    };
+    auto rewrite_reference = [&](ZtStack* stack, ZtCard*, std::string& r_bytes) {
+        r_bytes = FileOf(stack);
+        // The card's reference to 1003 (tag 7 and the id) made to name 1005, which no control has.
+        const std::string reference("\x07\x00\x00\x03\xEB", 5);
+        size_t at = r_bytes.find(reference);
+        ASSERT_NE(at, std::string::npos);
+        r_bytes[at + 4] = char(0xED);
+    };
+    const struct
+    {
+        std::string bytes;
+        uint32_t status;
+    } kCases[] = {
+        {file("Whole", [](ZtStack*, ZtCard*, std::string&) {}), 0},
+        {file("Dangling", rewrite_reference), 2},
+        {file("Twin cards",
+              [&](ZtStack* stack, ZtCard*, std::string&) { m_tree.AddCard(stack, 1002, "Two"); }),
+         2},
+        {file("Twin controls",
+              [&](ZtStack*, ZtCard* card, std::string&) { m_tree.AddButton(card, 1003, "Again"); }),
+         2},
+        {file("Above the stack", [](ZtStack* stack, ZtCard*, std::string&) { stack->StoreId(1003); }), 2},
+        // Objects written without identity (id 0) take part in no reference.
+        {file("Without ids",
+              [&](ZtStack* stack, ZtCard*, std::string&) {
+                  m_tree.AddCard(stack, 0, "Two");
+                  m_tree.AddCard(stack, 0, "Three");
+              }),
+         0},
+    };
+    for (const auto& c : kCases) {
+        std::string dump;
+        EXPECT_EQ(Load(c.bytes, dump), c.status) << dump;
+        if (c.status != 0) {
+            EXPECT_EQ(dump, "stack is corrupted, check for ~ backup file");
+        }
+    }
+}
+
 TEST_F(DamagedStackTest, EveryDamagedCopyFailsCleanlyOrOpensWhole)
 {
     const std::string original = WriteStack();
