@@ -2,7 +2,6 @@
 // version characters) or the legacy text form.
 
 #include <cstring>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/engine_names.h"
@@ -98,9 +97,9 @@ bool HoldsTogether(ZtStack* stack)
     const uint32_t most = stack->GetId();
     std::unordered_set<uint32_t> card_ids, control_ids;
     if (!CollectControlIds(stack->GetControls(), most, control_ids)) return false;
-    std::unordered_map<uint32_t, ZtControl*> placeable;
+    std::unordered_set<uint32_t> placeable;
     for (ZtControl* control = stack->GetControls(); control != nullptr;) {
-        placeable.emplace(control->GetId(), control);
+        placeable.insert(control->GetId());
         control = static_cast<ZtControl*>(control->Next());
         if (control == stack->GetControls()) break;
     }
