@@ -15,6 +15,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/graphics/image/pattern.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "engine/graphics/render/drawing_context.h"
@@ -411,14 +412,6 @@ uint8_t Modifiers()
     return g_screen != nullptr ? g_screen->QueryModifiers() : 0;
 }
 
-// The paint colour of fills: the brush colour, opaque and premultiplied; clear in erase mode.
-uint32_t FillPixel()
-{
-    if (g_paintEraseMode) return 0;
-    return 0xFF000000u | uint32_t(g_brushColor.red >> 8) << 16 | uint32_t(g_brushColor.green >> 8) << 8 |
-           uint32_t(g_brushColor.blue >> 8);
-}
-
 bool IsStrokeTool(uint32_t tool)
 {
     return tool == kToolBrush || tool == kToolEraser || tool == kToolSpray;
@@ -441,11 +434,36 @@ void SetColor(ZtGContextRef context, const ZtColor& colour, bool fill)
         ZtGContextSetStrokeRGBAColor(context, red, green, blue, alpha);
 }
 
-// The stroke of shapes: the pen's colour (the brush's with Alt held), "linesize" wide (1 for 0),
-// dashed by "dashes" when set, with round ends or square ends and mitred joins.
+// One side's paint: clear in erase mode, else the pattern when one is set and can be had for the
+// context's device, else the colour.
+void SetPaint(ZtGContextRef context, const ZtColor& colour, ZtPattern* pattern, bool fill)
+{
+    ZtGImageRef image = nullptr;
+    ZtGAffineTransform transform;
+    if (g_paintEraseMode || pattern == nullptr ||
+        !ZtPatternLockImage(pattern, ZtGContextGetDeviceTransform(context), image, transform)) {
+        SetColor(context, colour, fill);
+        return;
+    }
+    if (fill)
+        ZtGContextSetFillPattern(context, image, transform, ZtGImageFilter(pattern->filter));
+    else
+        ZtGContextSetStrokePattern(context, image, transform, ZtGImageFilter(pattern->filter));
+    ZtPatternUnlockImage(pattern, image);
+}
+
+// Fills, the brush and the bucket paint with the brush's colour or pattern.
+void SetFillPaint(ZtGContextRef context)
+{
+    SetPaint(context, g_brushColor, g_brushPattern, true);
+}
+
+// The stroke of shapes: the pen's colour or pattern (the brush's with Alt held), "linesize" wide
+// (1 for 0), dashed by "dashes" when set, with round ends or square ends and mitred joins.
 void SetStroke(ZtGContextRef context)
 {
-    SetColor(context, (Modifiers() & kModifierAlt) != 0 ? g_brushColor : g_penColor, false);
+    bool alt = (Modifiers() & kModifierAlt) != 0;
+    SetPaint(context, alt ? g_brushColor : g_penColor, alt ? g_brushPattern : g_penPattern, false);
     ZtGContextSetStrokeWidth(context, g_lineSize != 0 ? g_lineSize : 1);
     ZtExecContext settings;
     uint32_t dash_count = 0;
@@ -474,6 +492,62 @@ template <typename Draw> void DrawOnCanvas(ZtImageBitmap* canvas, Draw draw)
         return;
     draw(context);
     ZtGContextRelease(context);
+    ZtImageBitmapCheckTransparency(canvas);
+}
+
+// The fill paint of every canvas pixel, premultiplied: a bitmap of the canvas's size painted with
+// it, or null when it cannot be made.
+ZtImageBitmap* FillPaintBitmap(const ZtImageBitmap* canvas)
+{
+    ZtImageBitmap* paint = nullptr;
+    if (!ZtImageBitmapCreate(canvas->width, canvas->height, paint)) return nullptr;
+    for (uint32_t y = 0; y < paint->height; y++)
+        std::fill(Row(paint, y), Row(paint, y) + paint->width, 0u);
+    ZtGContextRef context = nullptr;
+    if (ZtGContextCreateWithPixels(paint->width, paint->height, paint->stride, paint->pixels, true,
+                                   context)) {
+        SetFillPaint(context);
+        ZtGContextBeginPath(context);
+        ZtGContextAddRectangle(context, ZtGRectangle{0, 0, float(paint->width), float(paint->height)});
+        ZtGContextFill(context);
+        ZtGContextRelease(context);
+    }
+    return paint;
+}
+
+// Composites the fill paint onto the canvas through the coverage (one byte a canvas pixel), or
+// clears the covered pixels to the degree of their coverage when erasing.
+void PaintThroughCoverage(ZtImageBitmap* canvas, const uint8_t* coverage, bool erase)
+{
+    ZtImageBitmap* pattern = nullptr;
+    uint32_t colour = 0;
+    if (!erase && g_brushPattern != nullptr) pattern = FillPaintBitmap(canvas);
+    if (!erase && pattern == nullptr)
+        colour = 0xFF000000u | uint32_t(g_brushColor.red >> 8) << 16 |
+                 uint32_t(g_brushColor.green >> 8) << 8 | uint32_t(g_brushColor.blue >> 8);
+    auto scale = [](uint32_t value, uint32_t by) {
+        uint32_t t = value * by + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    for (uint32_t y = 0; y < canvas->height; y++) {
+        uint32_t* row = Row(canvas, y);
+        const uint32_t* paints = pattern != nullptr ? Row(pattern, y) : nullptr;
+        const uint8_t* covered = coverage + size_t(y) * canvas->width;
+        for (uint32_t x = 0; x < canvas->width; x++) {
+            uint32_t c = covered[x];
+            if (c == 0) continue;
+            uint32_t paint = erase ? 0 : paints != nullptr ? paints[x] : colour;
+            // The paint scaled by the coverage, over what the canvas holds.
+            uint32_t keep = 255 - scale(paint >> 24, c), result = 0;
+            if (erase) keep = 255 - c;
+            for (uint32_t shift = 0; shift < 32; shift += 8) {
+                uint32_t channel = scale((paint >> shift) & 0xFF, c) + scale((row[x] >> shift) & 0xFF, keep);
+                result |= std::min<uint32_t>(channel, 255) << shift;
+            }
+            row[x] = result;
+        }
+    }
+    if (pattern != nullptr) ZtImageBitmapDestroy(pattern);
     ZtImageBitmapCheckTransparency(canvas);
 }
 
@@ -683,13 +757,7 @@ void ZtMutableImageRep::BucketFill(ZtPoint at)
     auto* coverage = static_cast<uint8_t*>(block);
     std::fill(coverage, coverage + size, uint8_t(0));
     ZtImageBitmapSeedFill(m_canvas, at.x, at.y, coverage);
-    uint32_t pixel = FillPixel();
-    for (uint32_t y = 0; y < m_canvas->height; y++) {
-        uint32_t* row = Row(m_canvas, y);
-        const uint8_t* covered = coverage + size_t(y) * m_canvas->width;
-        for (uint32_t x = 0; x < m_canvas->width; x++)
-            if (covered[x] != 0) row[x] = pixel;
-    }
+    PaintThroughCoverage(m_canvas, coverage, g_paintEraseMode);
     ZtMemoryDeallocate(coverage);
 }
 
@@ -735,31 +803,8 @@ void ZtMutableImageRep::StrokeSegment(uint32_t tool)
         }
     }
     // The whole coverage of the stroke goes onto the canvas: cleared through for the eraser and in
-    // erase mode, else painted with the brush colour.
-    bool erase = tool == kToolEraser || g_paintEraseMode;
-    uint32_t paint = 0xFF000000u | uint32_t(g_brushColor.red >> 8) << 16 |
-                     uint32_t(g_brushColor.green >> 8) << 8 | uint32_t(g_brushColor.blue >> 8);
-    for (int32_t y = 0; y < height; y++) {
-        uint32_t* row = Row(m_canvas, uint32_t(y));
-        const uint8_t* covered = m_coverage + size_t(y) * size_t(width);
-        for (int32_t x = 0; x < width; x++) {
-            uint32_t c = covered[x];
-            if (c == 0) continue;
-            uint32_t result = 0;
-            for (uint32_t shift = 0; shift < 32; shift += 8) {
-                uint32_t t = ((row[x] >> shift) & 0xFF) * (255 - c) + 128;
-                uint32_t kept = (t + (t >> 8)) >> 8;
-                uint32_t added = 0;
-                if (!erase) {
-                    uint32_t p = ((paint >> shift) & 0xFF) * c + 128;
-                    added = (p + (p >> 8)) >> 8;
-                }
-                result |= std::min<uint32_t>(kept + added, 255) << shift;
-            }
-            row[x] = result;
-        }
-    }
-    ZtImageBitmapCheckTransparency(m_canvas);
+    // erase mode, else painted with the brush.
+    PaintThroughCoverage(m_canvas, m_coverage, tool == kToolEraser || g_paintEraseMode);
     int32_t left = std::min(from.x, to.x) - record.hot_x, top = std::min(from.y, to.y) - record.hot_y;
     ZtRectangle area = {int16_t(left), int16_t(top),
                         uint16_t(std::abs(to.x - from.x) + int32_t(shape.width) + 1),
@@ -800,7 +845,7 @@ void ZtMutableImageRep::FinishCurve()
         bool fill = g_filled && m_point_count > 2;
         if (fill) {
             ZtGContextCloseSubpath(context);
-            SetColor(context, g_brushColor, true);
+            SetFillPaint(context);
         }
         SetStroke(context);
         if (fill)
@@ -902,7 +947,7 @@ void ZtMutableImageRep::DrawShape(uint32_t tool)
         }
         // "filled" fills with the brush; a line size of 0 leaves no outline (a line is always drawn).
         bool fill = g_filled && tool != kToolLine, stroke = g_lineSize != 0 || tool == kToolLine;
-        if (fill) SetColor(context, g_brushColor, true);
+        if (fill) SetFillPaint(context);
         if (stroke) SetStroke(context);
         if (fill && stroke)
             ZtGContextFillAndStroke(context);
@@ -1067,10 +1112,17 @@ void ZtPaintSetToolShape(uint32_t kind, ZtImage* image)
 void ZtImage::SetAsToolBrush(uint32_t property)
 {
     switch (property) {
-    case 275: ZtPaintSetToolShape(kZtPaintShapeBrush, this); break;
-    case 280: ZtPaintSetToolShape(kZtPaintShapeEraser, this); break;
-    case 293: ZtPaintSetToolShape(kZtPaintShapeSpray, this); break;
-    default: break;
+    case 275:
+        ZtPaintSetToolShape(kZtPaintShapeBrush, this);
+        break;
+    case 280:
+        ZtPaintSetToolShape(kZtPaintShapeEraser, this);
+        break;
+    case 293:
+        ZtPaintSetToolShape(kZtPaintShapeSpray, this);
+        break;
+    default:
+        break;
     }
 }
 

@@ -182,9 +182,9 @@ uint32_t ZtGroup::Load(ZtSystemFileHandle* handle, uint32_t version)
             break;
         }
         default:
-            // The tag belongs to the next record.
-            if (!handle->Seek(-1, kZtFileSeekFromCurrent)) return kZtIOStatusError;
-            return 0;
+            // Every group record ends in its end tag: a member that is not a control means the
+            // record was damaged, and reading on would take the records after it as the group's.
+            return kZtIOStatusError;
         }
     }
 }

@@ -2,20 +2,27 @@
 // version characters) or the legacy text form.
 
 #include <cstring>
+#include <unordered_set>
 
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/graphics/image/font_table.h"
 #include "engine/objects/card.h"
+#include "engine/objects/card_object_ref.h"
+#include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
 #include "engine/objects/io/hypercard_import.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
+#include "engine/script/keyword_tables.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
 #include "engine/system/replacement_file.h"
 #include "engine/system/system.h"
+#include "engine/text/card_data.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -42,6 +49,76 @@ void SetResult(const char* text)
         ZtErrorRef error;
         if (ZtErrorCatch(error)) ZtValueRelease(error);
     }
+}
+
+// An object's id is one the stack gave and no other object of its kind holds; id 0 is an object
+// written without identity, which takes part in no reference.
+bool Unique(uint32_t id, uint32_t most, std::unordered_set<uint32_t>& x_ids)
+{
+    return id == 0 || (id <= most && x_ids.insert(id).second);
+}
+
+// A field's texts are filed under ids of cards the stack gave, and a field whose text all cards
+// share is written with the shared record alone (card id 0).
+bool HoldsItsCardData(ZtField* field, uint32_t most)
+{
+    const bool shared = (field->GetFlags() & kZtFieldFlagSharedText) != 0;
+    for (ZtCardData* data = field->GetCardData(); data != nullptr;) {
+        if (data->GetId() > most || (shared && data->GetId() != 0)) return false;
+        data = static_cast<ZtCardData*>(data->Next());
+        if (data == field->GetCardData()) break;
+    }
+    return true;
+}
+
+// Every control of the ring and of the groups inside it, each id once and none above `most`.
+bool CollectControlIds(ZtControl* ring, uint32_t most, std::unordered_set<uint32_t>& x_ids)
+{
+    for (ZtControl* control = ring; control != nullptr;) {
+        if (!Unique(control->GetId(), most, x_ids)) return false;
+        if (control->GetType() == kZtChunkTypeField &&
+            !HoldsItsCardData(static_cast<ZtField*>(control), most))
+            return false;
+        if (control->GetType() == kZtChunkTypeGroup &&
+            !CollectControlIds(static_cast<ZtGroup*>(control)->GetControls(), most, x_ids))
+            return false;
+        control = static_cast<ZtControl*>(control->Next());
+        if (control == ring) break;
+    }
+    return true;
+}
+
+// What a stack file's records imply about the stack they make: the stack's id is the largest id
+// it has given, no two cards and no two controls share an id, and each reference a card holds names
+// a control of the stack's own ring. A file that reads through but breaks any of these was damaged
+// in a way the lengths and tags did not show.
+bool HoldsTogether(ZtStack* stack)
+{
+    const uint32_t most = stack->GetId();
+    std::unordered_set<uint32_t> card_ids, control_ids;
+    if (!CollectControlIds(stack->GetControls(), most, control_ids)) return false;
+    std::unordered_set<uint32_t> placeable;
+    for (ZtControl* control = stack->GetControls(); control != nullptr;) {
+        placeable.insert(control->GetId());
+        control = static_cast<ZtControl*>(control->Next());
+        if (control == stack->GetControls()) break;
+    }
+    for (ZtCard* card = stack->GetCards(); card != nullptr;) {
+        if (!Unique(card->GetId(), most, card_ids)) return false;
+        for (ZtCardObjectRef* ref = card->GetObjectRefs(); ref != nullptr;) {
+            if (placeable.find(ref->GetId()) == placeable.end()) return false;
+            ref = ref->GetNext();
+            if (ref == card->GetObjectRefs()) break;
+        }
+        card = static_cast<ZtCard*>(card->Next());
+        if (card == stack->GetCards()) break;
+    }
+    for (ZtStack* sub = stack->GetSubstacks(); sub != nullptr;) {
+        if (!HoldsTogether(sub)) return false;
+        sub = static_cast<ZtStack*>(sub->Next());
+        if (sub == stack->GetSubstacks()) break;
+    }
+    return true;
 }
 
 } // namespace
@@ -155,6 +232,7 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
         uint64_t got = 0;
         if (handle->Read(&extra, 1, got) && got != 0) status = kZtIOStatusError;
     }
+    if (status == 0 && !HoldsTogether(stack)) status = kZtIOStatusError;
     g_ioStackFromMac = from_mac;
     if (status != 0) {
         bool empty = g_resultVariable == nullptr || ZtValueIsEmpty(g_resultVariable->GetValueRef());

@@ -156,6 +156,41 @@ uint32_t WriteEncoded(ZtStringRef string, ZtStringEncoding encoding, ZtSystemFil
     return status;
 }
 
+// Whether the bytes are UTF-8 as the writer makes it: every sequence led by a valid lead byte, with
+// as many continuation bytes as the lead announces, no overlong form and nothing past U+10FFFF.
+// An unpaired surrogate is written as its own three-byte sequence, so those are taken.
+bool IsWellFormedUTF8(const uint8_t* bytes, uint32_t count)
+{
+    for (uint32_t at = 0; at < count;) {
+        uint8_t lead = bytes[at];
+        uint32_t follow = 0;
+        uint8_t low = 0x80, high = 0xBF; // the range of the first continuation byte
+        if (lead < 0x80) {
+            at++;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            if (lead == 0xE0) low = 0xA0;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (count - at - 1 < follow) return false;
+        for (uint32_t i = 1; i <= follow; i++) {
+            uint8_t next = bytes[at + i];
+            if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return false;
+        }
+        at += follow + 1;
+    }
+    return true;
+}
+
 // Decodes and frees the block of a length-prefixed read.
 uint32_t DecodeAndFree(char* bytes, uint32_t length, ZtStringEncoding encoding, ZtStringRef& r_string)
 {
@@ -788,6 +823,8 @@ uint32_t ZtIOReadStringVersioned(ZtStringRef& r_string, ZtSystemFileHandle* hand
     void* bytes;
     if (!ZtMemoryAllocate(length, bytes)) return Settle(kZtIOStatusError);
     status = ZtIORead(bytes, length, handle);
+    if (status == kZtIOStatusOk && !IsWellFormedUTF8(static_cast<const uint8_t*>(bytes), length))
+        status = kZtIOStatusError;
     if (status != kZtIOStatusOk) {
         ZtMemoryDeallocate(bytes);
         return status;

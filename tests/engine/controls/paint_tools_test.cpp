@@ -13,6 +13,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/graphics/image/pattern.h"
 #include "engine/script/exec_context.h"
 
 namespace {
@@ -420,7 +421,8 @@ TEST_F(StrokeToolsTest, AToolPropertyMakesTheImageTheShapeOfItsToolOnly)
     {
         uint32_t property;
         int shaped; // the tool kind given the shape, or -1 for none
-    } const kCases[] = {{275, kZtPaintShapeBrush}, {280, kZtPaintShapeEraser}, {293, kZtPaintShapeSpray}, {276, -1}};
+    } const kCases[] = {
+        {275, kZtPaintShapeBrush}, {280, kZtPaintShapeEraser}, {293, kZtPaintShapeSpray}, {276, -1}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.property);
         for (uint32_t kind = 0; kind < 3; kind++)
@@ -530,6 +532,93 @@ TEST_F(PaintToolsTest, APressOutsideASelectionMadeForAnOperationGoesBackToTheToo
     EXPECT_EQ(g_tool, 15u);
     EXPECT_FALSE(rep->HasSelection());
     EXPECT_EQ(g_paintSavedTool, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Brush and pen patterns: two 2-by-2 checkerboards made from image controls.
+class PatternToolsTest : public StrokeToolsTest
+{
+protected:
+    static constexpr uint32_t R = 0xFFFF0000, B = 0xFF0000FF, G = 0xFF00FF00, Y = 0xFFFFFF00;
+
+    void SetUp() override
+    {
+        StrokeToolsTest::SetUp();
+        m_saved_pen = g_penColor;
+        m_saved_size = g_lineSize;
+        m_saved_filled = g_filled;
+        g_penColor = ZtColor{0, 0, 0};
+        MakePattern(m_brush_image, R, B, g_brushPattern);
+        MakePattern(m_pen_image, G, Y, g_penPattern);
+    }
+    void TearDown() override
+    {
+        ZtPatternRelease(g_brushPattern);
+        ZtPatternRelease(g_penPattern);
+        g_brushPattern = g_penPattern = nullptr;
+        g_penColor = m_saved_pen;
+        g_lineSize = m_saved_size;
+        g_filled = m_saved_filled;
+        m_screen.modifiers = 0;
+        StrokeToolsTest::TearDown();
+    }
+    static void MakePattern(ZtImage& image, uint32_t first, uint32_t second, ZtPattern*& r_pattern)
+    {
+        ZtImageBitmap* bitmap = Make(2, 2, {first, second, second, first});
+        ASSERT_TRUE(image.SetBitmap(bitmap, 1.0));
+        ZtImageBitmapDestroy(bitmap);
+        image.ZtObject::SetRect({0, 0, 2, 2});
+        ASSERT_TRUE(image.MakePattern(r_pattern));
+    }
+
+    ZtImage m_brush_image, m_pen_image;
+    ZtColor m_saved_pen = {};
+    uint16_t m_saved_size = 0;
+    bool m_saved_filled = false;
+};
+
+TEST_F(PatternToolsTest, FillsAndStrokesRepeatThePatternFromTheCanvasOrigin)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t tool;
+        uint16_t line_size;
+        bool filled;
+        uint8_t modifiers;
+        std::vector<ZtPoint> drag;
+        uint32_t even, odd; // the pixels of row 6 at even and odd x, from x 4 to 13
+    } const kCases[] = {
+        {"filled rectangle", 18, 0, true, 0, {{12, 22}, {28, 32}}, R, B},
+        {"filled rounded rectangle", 20, 0, true, 0, {{12, 22}, {28, 32}}, R, B},
+        {"filled oval", 14, 0, true, 0, {{10, 20}, {30, 33}}, R, B},
+        {"bucket", 3, 0, false, 0, {{15, 25}}, R, B},
+        {"brush", 2, 0, false, 0, {{12, 26}, {28, 26}}, R, B},
+        {"line", 13, 3, false, 0, {{12, 26}, {28, 26}}, G, Y},
+        {"line with Alt: the brush's pattern", 13, 3, false, 4 /* Alt */, {{12, 26}, {28, 26}}, R, B},
+        {"pencil: the pen colour only", 15, 0, false, 0, {{12, 26}, {28, 26}}, 0xFF000000, 0xFF000000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        g_tool = c.tool;
+        g_lineSize = c.line_size;
+        g_filled = c.filled;
+        m_screen.modifiers = c.modifiers;
+        ZtMutableImageRep* rep = Edit(20, 14, std::vector<uint32_t>(280, 0));
+        Drag(rep, 1, c.drag);
+        const uint32_t* pixels = rep->GetCanvas()->pixels;
+        std::string seen, expected;
+        for (uint32_t x = 4; x < 14; x++) {
+            seen += testing::PrintToString(pixels[6 * 20 + x]) + " ";
+            expected += testing::PrintToString(x % 2 == 0 ? c.even : c.odd) + " ";
+        }
+        EXPECT_EQ(seen, expected);
+        delete m_image;
+        m_image = nullptr;
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "engine/objects/io/object_stream.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/object.h"
+#include "engine/objects/object_record.h"
 #include "engine/objects/stack.h"
 #include "engine/script/behavior.h"
 #include "engine/system/file_handle.h"
@@ -113,6 +114,75 @@ TEST_F(ObjectRecordTest, RoundTripsAtEveryVersion)
         EXPECT_EQ(pattern, 77u);
         EXPECT_EQ(loaded.GetRect().x, -5);
         EXPECT_EQ(loaded.GetExtraFlags() & 0x01, 0x01) << version;
+    }
+}
+
+TEST_F(ObjectRecordTest, ARecordWhoseIdFlagsOrCheckByteChangedFailsToRead)
+{
+    ZtObject source;
+    source.SetOwner(&m_stack);
+    source.StoreId(1003);
+    source.StoreName(ZtNAME("Thing"));
+    struct Case
+    {
+        const char* name;
+        uint32_t version;
+        int32_t at; // the byte changed: from the start, or from the end when negative
+        uint32_t status;
+    } const kCases[] = {
+        {"as written", 8000, 0, 0},
+        {"an id byte", 8000, 3, 2},
+        {"a flags bit that moves no field", 8000, 4 + 2 + 5, 2},
+        {"the check byte", 8000, -1, 2},
+        {"the check byte at 2700", 2700, -1, 2},
+        {"a record before 2700 carries none", 2400, 3, 0},
+    };
+    for (const Case& c : kCases) {
+        Bytes bytes = Save(source, c.version);
+        if (c.at != 0 || c.status != 0) {
+            size_t at = c.at < 0 ? bytes.size() - size_t(-c.at) : size_t(c.at);
+            bytes[at] ^= c.at == 4 + 2 + 5 ? 0x08 : 0xFF;
+        }
+        ZtObject loaded;
+        loaded.SetOwner(&m_stack);
+        EXPECT_EQ(Load(loaded, bytes, c.version), c.status) << c.name;
+    }
+}
+
+TEST_F(ObjectRecordTest, TextsAreWellFormedUtf8FromVersion7000)
+{
+    // A lone surrogate is written as its own three-byte sequence and reads back.
+    const ZtChar kUnits[] = {'a', 0xD800, 'b', 0xD83D, 0xDE00};
+    ZtStringRef odd = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithChars(kUnits, 5, odd));
+    ZtObject source;
+    source.SetOwner(&m_stack);
+    source.SetScriptText(odd);
+    Bytes bytes = Save(source, 8000);
+    ZtObject loaded;
+    loaded.SetOwner(&m_stack);
+    ASSERT_EQ(Load(loaded, bytes, 8000), 0u);
+    EXPECT_TRUE(ZtStringIsEqualTo(loaded.GetScriptText(), odd, kZtStringOptionCompareExact));
+    ZtValueRelease(odd);
+
+    // Bytes that no writer makes: a stray continuation, a lead cut short, an overlong form, a code
+    // point past U+10FFFF.
+    for (const std::string& name :
+         {std::string("a\x80"),
+          std::string("\xC3"
+                      "a"),
+          std::string("\xC0\xAF"), std::string("\xE0\x80\xAF"), std::string("\xF4\x90\x80\x80")}) {
+        Bytes record = {0, 0, 0, 0, 0, uint8_t(name.size())};
+        record.insert(record.end(), name.begin(), name.end());
+        // Flags, colour set and count, attributes, rect; the check byte of id 0 and flags 0.
+        record.insert(record.end(), 4 + 2 + 2 + 2 + 8, 0);
+        record.push_back(ZtObjectRecordCheckByte(0, 0));
+        ZtObject read;
+        read.SetOwner(&m_stack);
+        EXPECT_EQ(Load(read, record, 8000), 2u) << testing::PrintToString(name);
+        // The same record with a plain name reads.
+        std::fill(record.begin() + 6, record.begin() + 6 + long(name.size()), 'x');
+        EXPECT_EQ(Load(read, record, 8000), 0u) << testing::PrintToString(name);
     }
 }
 
@@ -243,7 +313,7 @@ TEST_F(ObjectRecordTest, AnExtendedBlockTooShortForItsScriptIsCorrupt)
         for (int shift = 24; shift >= 0; shift -= 8)
             bytes.push_back(uint8_t(count >> shift));
         bytes.insert(bytes.end(), content.begin(), content.end());
-        bytes.push_back(0x55); // check byte
+        bytes.push_back(ZtObjectRecordCheckByte(0, 0x0960));
         return bytes;
     };
     struct Case

@@ -1,0 +1,8 @@
+// The object record's own integrity mark.
+#pragma once
+
+#include <cstdint>
+
+// The byte that ends an object record from 2700 on, mixed from the id written and the object's
+// flags word; reading refuses a record whose byte does not match.
+uint8_t ZtObjectRecordCheckByte(uint32_t id, uint32_t flags);
