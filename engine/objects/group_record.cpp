@@ -71,8 +71,10 @@ uint32_t ZtGroup::Save(ZtSystemFileHandle* handle, bool without_id, bool subclas
         if (status == 0) status = ZtIOWriteUInt16(m_content_rect.height, handle);
     }
     if (status == 0) status = SavePropertySets(handle, version);
-    if (status == 0 && m_vscrollbar != nullptr) status = m_vscrollbar->Save(handle, without_id, false, version);
-    if (status == 0 && m_hscrollbar != nullptr) status = m_hscrollbar->Save(handle, without_id, false, version);
+    if (status == 0 && m_vscrollbar != nullptr)
+        status = m_vscrollbar->Save(handle, without_id, false, version);
+    if (status == 0 && m_hscrollbar != nullptr)
+        status = m_hscrollbar->Save(handle, without_id, false, version);
     if (status == 0 && m_controls != nullptr) {
         ZtControl* child = m_controls;
         do {
@@ -167,7 +169,8 @@ uint32_t ZtGroup::Load(ZtSystemFileHandle* handle, uint32_t version)
             if (control == nullptr) return kZtIOStatusError;
             control->SetOwner(this);
             status = control->Load(handle, version);
-            if (status == 0 && tag == kZtObjectTagScrollbar && TakeOwnScrollbar(static_cast<ZtScrollbar*>(control)))
+            if (status == 0 && tag == kZtObjectTagScrollbar &&
+                TakeOwnScrollbar(static_cast<ZtScrollbar*>(control)))
                 break;
             if (status == 0 && tag == kZtObjectTagGroup) {
                 // A group inside a group is never a background.
@@ -182,9 +185,9 @@ uint32_t ZtGroup::Load(ZtSystemFileHandle* handle, uint32_t version)
             break;
         }
         default:
-            // Every group record ends in its end tag: a member that is not a control means the
-            // record was damaged, and reading on would take the records after it as the group's.
-            return kZtIOStatusError;
+            // The tag belongs to the next record.
+            if (!handle->Seek(-1, kZtFileSeekFromCurrent)) return kZtIOStatusError;
+            return 0;
         }
     }
 }

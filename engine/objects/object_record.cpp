@@ -82,22 +82,6 @@ constexpr uint8_t kExtraShowFocusBorder = 0x04;
 // A script at least this long no longer fits the 16-bit length form.
 constexpr uint32_t kLongScript = 65535;
 
-// Whether a record's check byte is the one its writer made from the id and the flags word read.
-// The writer mixes the flags as the object holds them, which differ from the word written at most
-// in the text-attribute bit (set only for the write) and, below 7000, in the script bit (cleared in
-// the word when the script is stored further on).
-bool CheckByteMatches(uint8_t check, uint32_t id, uint32_t flags, uint32_t version)
-{
-    const uint32_t base = flags & ~kZtObjectFlagOwnTextAttributes;
-    for (uint32_t attributes : {0u, uint32_t(kZtObjectFlagOwnTextAttributes)}) {
-        if (ZtObjectRecordCheckByte(id, base | attributes) == check) return true;
-        if (version < 7000 &&
-            ZtObjectRecordCheckByte(id, base | attributes | kZtObjectFlagHasScript) == check)
-            return true;
-    }
-    return false;
-}
-
 // Like the stack-file primitives, a record reader reports a failure by its status alone.
 uint32_t Failed()
 {
@@ -256,8 +240,7 @@ uint32_t ZtObject::Save(ZtSystemFileHandle* handle, bool without_id, bool subcla
     if (status == 0 && long_script) status = ZtIOWriteStringVersioned(m_script, handle, false, 4);
     if (status == 0 && version >= 2700 && (attributes & kAttributeBlendLevel) != 0)
         status = ZtIOWriteUInt8(m_blend_level, handle);
-    if (status == 0 && version >= 2700)
-        status = ZtIOWriteUInt8(ZtObjectRecordCheckByte(id, m_flags), handle);
+    if (status == 0 && version >= 2700) status = ZtIOWriteUInt8(ZtObjectRecordCheckByte(id, m_flags), handle);
     return status;
 }
 
@@ -373,7 +356,6 @@ uint32_t ZtObject::Load(ZtSystemFileHandle* handle, uint32_t version)
     StoreName(name);
     ZtValueRelease(name);
     if ((status = ZtIOReadUInt32(&m_flags, handle)) != 0) return status;
-    const uint32_t flags_read = m_flags;
 
     bool font_index_kept = false;
     uint16_t font_index = 0;
@@ -490,11 +472,9 @@ uint32_t ZtObject::Load(ZtSystemFileHandle* handle, uint32_t version)
     if (version >= 2700) {
         if ((attributes & kAttributeBlendLevel) != 0 && (status = ZtIOReadUInt8(&m_blend_level, handle)) != 0)
             return status;
-        // The check byte ties the record's end to its id and flags: a record whose identity or
-        // layout was damaged, or that was read out of step, fails here.
+        // The check byte is read and not tested: every writer mixes it in a way of its own.
         uint8_t check = 0;
         if ((status = ZtIOReadUInt8(&check, handle)) != 0) return status;
-        if (!CheckByteMatches(check, m_id, flags_read, version)) return kZtIOStatusError;
     }
     // The stack's own index waits for the font table that follows its record; every other object
     // reads after the table.

@@ -4,5 +4,5 @@
 #include <cstdint>
 
 // The byte that ends an object record from 2700 on, mixed from the id written and the object's
-// flags word; reading refuses a record whose byte does not match.
+// flags word. Readers do not test it: other writers mix it in their own way.
 uint8_t ZtObjectRecordCheckByte(uint32_t id, uint32_t flags);

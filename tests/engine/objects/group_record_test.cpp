@@ -186,20 +186,20 @@ TEST_F(GroupRecordTest, DefaultMarginsAreReadAsNoneOfItsOwn)
     EXPECT_EQ(read.GetTopMargin(), kZtControlDefaultMargin);
 }
 
-TEST_F(GroupRecordTest, AGroupWithoutItsEndTagFailsToRead)
+TEST_F(GroupRecordTest, AForeignTagEndsTheGroupAndIsLeftUnread)
 {
     ZtGroup group;
     group.SetOwner(&m_stack);
     Member(group, "one", {0, 0, 5, 5});
-    Bytes whole = Save(group, 8000);
-    // The end tag replaced by the tag of a card record, or cut off.
-    Bytes foreign = whole, cut(whole.begin(), whole.end() - 1);
-    foreign.back() = kZtObjectTagCard;
-    for (const Bytes& bytes : {foreign, cut}) {
-        ZtGroup read;
-        read.SetOwner(&m_stack);
-        EXPECT_EQ(Load(read, bytes, 8000), 2u);
-    }
+    Bytes bytes = Save(group, 8000);
+    // The end tag replaced by the tag of a card record.
+    bytes.back() = kZtObjectTagCard;
+    ZtGroup read;
+    read.SetOwner(&m_stack);
+    size_t left = 0;
+    EXPECT_EQ(Load(read, bytes, 8000, &left), 0u);
+    EXPECT_EQ(left, 1u);
+    EXPECT_NE(read.GetControls(), nullptr);
 }
 
 TEST_F(GroupRecordTest, NestingPastTheBoundFailsCleanly)

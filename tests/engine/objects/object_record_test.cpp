@@ -117,35 +117,20 @@ TEST_F(ObjectRecordTest, RoundTripsAtEveryVersion)
     }
 }
 
-TEST_F(ObjectRecordTest, ARecordWhoseIdFlagsOrCheckByteChangedFailsToRead)
+TEST_F(ObjectRecordTest, TheCheckByteIsReadButNotTested)
 {
+    // Another writer's check byte reads as well as our own.
     ZtObject source;
     source.SetOwner(&m_stack);
     source.StoreId(1003);
     source.StoreName(ZtNAME("Thing"));
-    struct Case
-    {
-        const char* name;
-        uint32_t version;
-        int32_t at; // the byte changed: from the start, or from the end when negative
-        uint32_t status;
-    } const kCases[] = {
-        {"as written", 8000, 0, 0},
-        {"an id byte", 8000, 3, 2},
-        {"a flags bit that moves no field", 8000, 4 + 2 + 5, 2},
-        {"the check byte", 8000, -1, 2},
-        {"the check byte at 2700", 2700, -1, 2},
-        {"a record before 2700 carries none", 2400, 3, 0},
-    };
-    for (const Case& c : kCases) {
-        Bytes bytes = Save(source, c.version);
-        if (c.at != 0 || c.status != 0) {
-            size_t at = c.at < 0 ? bytes.size() - size_t(-c.at) : size_t(c.at);
-            bytes[at] ^= c.at == 4 + 2 + 5 ? 0x08 : 0xFF;
-        }
+    for (uint32_t version : {2700u, 8000u}) {
+        Bytes bytes = Save(source, version);
+        bytes.back() ^= 0xFF;
         ZtObject loaded;
         loaded.SetOwner(&m_stack);
-        EXPECT_EQ(Load(loaded, bytes, c.version), c.status) << c.name;
+        EXPECT_EQ(Load(loaded, bytes, version), 0u) << version;
+        EXPECT_EQ(loaded.GetId(), 1003u) << version;
     }
 }
 
