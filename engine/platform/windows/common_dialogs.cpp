@@ -264,7 +264,7 @@ uint32_t RunFileDialog(ZtStringRef title, const FilterList& list, ZtStringRef in
     }
     if (SUCCEEDED(status)) status = dialog->SetTitle(UnitsOf(title).c_str());
     if (SUCCEEDED(status)) {
-        status = dialog->Show(reinterpret_cast<HWND>(ZtModeGetDialogOwner()));
+        status = dialog->Show(ZtDialogOwnerWindow());
         ZtDialogWaitMouseRelease();
         if (status == HRESULT_FROM_WIN32_CANCELLED) status = S_OK;
         else if (SUCCEEDED(status)) chosen = true;
@@ -286,6 +286,14 @@ uint32_t RunFileDialog(ZtStringRef title, const FilterList& list, ZtStringRef in
 }
 
 } // namespace
+
+HWND ZtDialogOwnerWindow()
+{
+    // The owner is the engine's record of the default stack's window; the dialog needs its handle.
+    ZtWindowRef owner = ZtModeGetDialogOwner();
+    return owner != nullptr && g_screen != nullptr ? static_cast<HWND>(g_screen->GetNativeWindowHandle(owner))
+                                                   : nullptr;
+}
 
 void ZtDialogWaitMouseRelease()
 {
@@ -350,7 +358,7 @@ bool ZtDialogChooseColor(const ZtColor& initial, bool& r_chosen, ZtColor& r_colo
                     COLORREF(s_customColors[i].blue) << 16;
     CHOOSECOLORW request = {};
     request.lStructSize = sizeof request;
-    request.hwndOwner = reinterpret_cast<HWND>(ZtModeGetDialogOwner());
+    request.hwndOwner = ZtDialogOwnerWindow();
     request.rgbResult = COLORREF(initial.red >> 8) | COLORREF(initial.green >> 8) << 8 | COLORREF(initial.blue >> 8) << 16;
     request.lpCustColors = custom;
     request.Flags = CC_RGBINIT;
