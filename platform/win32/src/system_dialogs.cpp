@@ -102,17 +102,22 @@ public:
             top = GetParent(top);
         if (top != nullptr) m_xwindow = ZtWin32GetXWindow(top);
         if (m_owner != nullptr) m_was_disabled = EnableWindow(m_owner, FALSE) != FALSE;
+        // The dialog has the keyboard now: the window that had it hears that it lost it.
+        m_focus = GetFocus();
+        if (m_focus != nullptr) SetFocus(nullptr);
     }
     ~ModalOwner()
     {
-        // The asking window is active again, as after any modal dialog.
+        // The asking window takes input and the keyboard again, as after any modal dialog.
         if (m_owner != nullptr && !m_was_disabled) EnableWindow(m_owner, TRUE);
-        if (m_owner != nullptr) SetActiveWindow(m_owner);
+        HWND focus = m_focus != nullptr && IsWindow(m_focus) ? m_focus : m_owner;
+        if (focus != nullptr) SetFocus(focus);
     }
     unsigned long XWindow() const { return m_xwindow; }
 
 private:
     HWND m_owner;
+    HWND m_focus = nullptr;
     unsigned long m_xwindow = 0;
     bool m_was_disabled = false;
 };
