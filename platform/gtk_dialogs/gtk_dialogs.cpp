@@ -252,15 +252,23 @@ int ChooseColor(unsigned long owner, const char* title, unsigned* rgb, unsigned 
     gtk_color_chooser_add_palette(chooser, GTK_ORIENTATION_HORIZONTAL, 8, 16, colors);
     GdkRGBA initial = RgbaOf(*rgb);
     gtk_color_chooser_set_rgba(chooser, &initial);
+    // Whether the editor was opened: the dialog closes it again before it answers.
+    bool edited = false;
+    g_signal_connect(dialog, "notify::show-editor",
+                     G_CALLBACK(+[](GObject* object, GParamSpec*, bool* x_edited) {
+                         gboolean shown = FALSE;
+                         g_object_get(object, "show-editor", &shown, nullptr);
+                         if (shown) *x_edited = true;
+                     }),
+                     &edited);
     int id = RunDialog(dialog, owner, wait, context);
+    g_signal_handlers_disconnect_by_data(dialog, &edited);
     int result = 0;
     if (id == GTK_RESPONSE_OK) {
         GdkRGBA chosen;
         gtk_color_chooser_get_rgba(chooser, &chosen);
         *rgb = RgbOf(chosen);
         // A colour made in the editor becomes the first custom colour, as the toolkit keeps it.
-        gboolean edited = FALSE;
-        g_object_get(dialog, "show-editor", &edited, nullptr);
         bool known = false;
         for (int i = 0; i < 16; ++i)
             known = known || (custom[i] & 0xFFFFFF) == *rgb;

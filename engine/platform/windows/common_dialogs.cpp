@@ -13,6 +13,7 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/objects/redraw.h"
 #include "engine/system/system.h"
 #include "platform/win32/include/zt_win32_display.h"
 #include "platform/win32/include/zt_win32_shell_items.h"
@@ -286,6 +287,16 @@ uint32_t RunFileDialog(ZtStringRef title, const FilterList& list, ZtStringRef in
 }
 
 } // namespace
+
+void ZtDialogWaitForAnswer(const volatile int* answered)
+{
+    // As a modal stack waits: scripts' timers run, and stacks redraw, until the dialog answers.
+    while (*answered == 0 && g_quitRequested == 0 && g_screen != nullptr) {
+        if (ZtRedrawUpdatesPending()) ZtEngineRunPendingUpdates();
+        // Slices short enough that the answer is seen soon after it comes.
+        g_screen->Wait(0.05, true, true);
+    }
+}
 
 HWND ZtDialogOwnerWindow()
 {

@@ -42,5 +42,7 @@ void ZtDialogGetCustomColors(ZtColor* r_colors, uint32_t& r_count);
 // Waits until the primary mouse button is up, drops the pending mouse messages and reads the
 // modifier keys again, so the click that closed a dialog reaches no stack.
 void ZtDialogWaitMouseRelease();
+// The event wait the system's dialogs run while they are open (see ZtWin32SetDialogWait).
+void ZtDialogWaitForAnswer(const volatile int* answered);
 // The native window of the dialog owner (the default stack's), null when it has none.
 HWND ZtDialogOwnerWindow();

@@ -13,6 +13,7 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/platform/windows/common_dialogs.h"
 #include "engine/platform/windows/platform_font.h"
 #include "engine/platform/windows/printer.h"
 #include "engine/script/parameter.h"
@@ -135,6 +136,7 @@ bool ZtWindowsScreen::Open()
         ++m_open_count;
         return true;
     }
+    ZtWin32SetDialogWait(ZtDialogWaitForAnswer);
     // The menu class casts a shadow where the theme library is there to draw one.
     HMODULE theme_library = LoadLibraryW(u"UxTheme.dll");
     UINT menu_shadow = theme_library != nullptr ? CS_DROPSHADOW : 0;

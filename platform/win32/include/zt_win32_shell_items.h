@@ -160,6 +160,12 @@ typedef struct tagCHOOSECOLORW
 // colour was chosen. TRUE when chosen; FALSE with error 0 when cancelled; FALSE with
 // CDERR_DIALOGFAILURE without system dialogs or when the dialog cannot be shown.
 BOOL WINAPI ChooseColorW(CHOOSECOLORW* request);
+// The layer's own: the wait a system dialog runs while it is open, in place of the thread's plain
+// message loop (a caller with its own event wait gives it, so its timers and redraws go on). It
+// returns once *answered is non-zero, or early when the caller is quitting (the dialog is then
+// cancelled). Null restores the plain loop.
+typedef void (*ZtWin32DialogWait)(const volatile int* answered);
+void WINAPI ZtWin32SetDialogWait(ZtWin32DialogWait wait);
 // The layer's own: whether the system's dialogs are there (a display is open and the dialog library
 // loaded; the first call loads it).
 BOOL WINAPI ZtWin32HasSystemDialogs(void);

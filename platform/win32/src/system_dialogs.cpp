@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -65,12 +66,20 @@ bool AnsweredDispatch(void* context, pollfd*, int)
     return *static_cast<const volatile int*>(context) != 0;
 }
 
-// The modal loop: messages of every window of the thread are dispatched (paints, timers), input to
-// the asking window is held back by disabling it. A quit message ends the dialog and is posted again.
+std::atomic<ZtWin32DialogWait> g_dialogWait{nullptr};
+
+// The modal loop: the caller's own wait when it gave one, else the messages of every window of the
+// thread are dispatched (paints, timers). Input to the asking window is held back by disabling it. A
+// quit message ends the dialog and is posted again.
 bool WaitForAnswer(void*, const volatile int* answered)
 {
     ZtLoopSource source = {AnsweredPrepare, AnsweredDispatch, const_cast<int*>(answered)};
     ZtLoopSourceAdd(&source);
+    if (ZtWin32DialogWait wait = g_dialogWait.load()) {
+        wait(answered);
+        ZtLoopSourceRemove(&source);
+        return *answered != 0;
+    }
     bool quit = false;
     int quit_code = 0;
     while (*answered == 0 && !quit) {
@@ -502,6 +511,15 @@ void WriteBlocks(const ZtGtkPrintSettings& settings, const std::u16string& devic
 }
 
 } // namespace
+
+} // namespace zt_win32
+
+void WINAPI ZtWin32SetDialogWait(ZtWin32DialogWait wait)
+{
+    zt_win32::g_dialogWait.store(wait);
+}
+
+namespace zt_win32 {
 
 bool SystemDialogsAvailable()
 {
