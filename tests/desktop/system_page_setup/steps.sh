@@ -1,0 +1,32 @@
+# The page setup dialog is the toolkit's own window beside the stack: the landscape button is
+# clicked and A4 chosen from the paper list (letter, legal, A4, in the toolkit's order).
+step "the system's print dialogs are there, with the page printer's letter paper"
+expect_log "selectors true Page Printer"
+expect_log "before:612,792:portrait"
+x click "$title" 100 100
+
+step "landscape A4 comes back as the printer's paper and orientation"
+x key p
+x wait-window "Page Setup" 5000 >/dev/null
+settle 0.5
+x click "Page Setup" 112 170
+x click "Page Setup" 262 82
+settle 0.6
+x key Down
+x key Down
+x key Down
+settle 0.2
+x key Return
+settle 0.5
+x click "Page Setup" 386 206
+expect_log "page:::595,842:landscape:true"
+x wait-gone "Page Setup" 5000
+
+step "a cancelled page setup leaves the settings as they were"
+x key p
+x wait-window "Page Setup" 5000 >/dev/null
+settle 0.5
+x click "Page Setup" 112 140
+settle 0.2
+x key Escape
+expect_log "page:cancel:Cancel:595,842:landscape:true"
