@@ -236,6 +236,8 @@ int ChooseColor(unsigned long owner, const char* title, unsigned* rgb, unsigned 
     GtkWidget* dialog =
         gtk_color_chooser_dialog_new(title != nullptr && *title != 0 ? title : "Colour", nullptr);
     if (dialog == nullptr) return -1;
+    // Held until we are done with it: a dialog may be destroyed while it answers (Escape).
+    g_object_ref(dialog);
     GtkColorChooser* chooser = GTK_COLOR_CHOOSER(dialog);
     gtk_color_chooser_set_use_alpha(chooser, FALSE);
     // A palette of basic colours (the first palette takes the place of the toolkit's), then the 16
@@ -279,6 +281,7 @@ int ChooseColor(unsigned long owner, const char* title, unsigned* rgb, unsigned 
         result = 1;
     }
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     return result;
 }
 
@@ -370,6 +373,8 @@ int Print(unsigned long owner, ZtGtkPrintSettings* settings, ZtGtkWait wait, voi
     if (!g_started || settings == nullptr || wait == nullptr) return -1;
     GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, nullptr);
     if (dialog == nullptr) return -1;
+    // Held until we are done with it: a dialog may be destroyed while it answers (Escape).
+    g_object_ref(dialog);
     GtkPrintUnixDialog* print = GTK_PRINT_UNIX_DIALOG(dialog);
     GtkPrintSettings* given = PrintSettingsOf(*settings);
     GtkPageSetup* setup = PageSetupOf(*settings);
@@ -428,6 +433,7 @@ int Print(unsigned long owner, ZtGtkPrintSettings* settings, ZtGtkWait wait, voi
         result = 1;
     }
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     return result;
 }
 
@@ -436,6 +442,8 @@ int PageSetup(unsigned long owner, ZtGtkPrintSettings* settings, ZtGtkWait wait,
     if (!g_started || settings == nullptr || wait == nullptr) return -1;
     GtkWidget* dialog = gtk_page_setup_unix_dialog_new(nullptr, nullptr);
     if (dialog == nullptr) return -1;
+    // Held until we are done with it: a dialog may be destroyed while it answers (Escape).
+    g_object_ref(dialog);
     GtkPageSetupUnixDialog* page = GTK_PAGE_SETUP_UNIX_DIALOG(dialog);
     GtkPrintSettings* given = PrintSettingsOf(*settings);
     GtkPageSetup* setup = PageSetupOf(*settings);
@@ -450,6 +458,7 @@ int PageSetup(unsigned long owner, ZtGtkPrintSettings* settings, ZtGtkWait wait,
         result = 1;
     }
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     return result;
 }
 

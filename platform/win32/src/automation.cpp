@@ -454,7 +454,9 @@ HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID i
         }
     }
     // The file dialogs are the system's unless the process registered dialogs of its own.
-    if (factory == nullptr) return outer == nullptr ? zt_win32::CreateSystemFileDialog(clsid, iid, r_object) : REGDB_E_CLASSNOTREG;
+    if (factory == nullptr)
+        return outer == nullptr ? zt_win32::CreateSystemFileDialog(clsid, iid, r_object)
+                                : REGDB_E_CLASSNOTREG;
     HRESULT result = factory->CreateInstance(outer, iid, r_object);
     factory->Release();
     return result;

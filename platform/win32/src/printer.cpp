@@ -883,7 +883,8 @@ HRESULT WINAPI PrintDlgExW(PRINTDLGEXW* dialog)
 
 BOOL WINAPI PageSetupDlgW(PAGESETUPDLGW* dialog)
 {
-    if (dialog != nullptr && dialog->lStructSize == sizeof(PAGESETUPDLGW) && zt_win32::SystemDialogsAvailable())
+    if (dialog != nullptr && dialog->lStructSize == sizeof(PAGESETUPDLGW) &&
+        zt_win32::SystemDialogsAvailable())
         return zt_win32::RunPageSetupDialog(dialog);
     zt_win32::SetCommonDialogError(PDERR_NODEFAULTPRN);
     return FALSE;
