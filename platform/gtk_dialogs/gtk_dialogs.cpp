@@ -138,13 +138,10 @@ int ChooseFile(const ZtGtkFileRequest* request, ZtGtkFileAnswer* r_answer, ZtGtk
     GtkFileChooserAction action = request->kind == kZtGtkFileSave     ? GTK_FILE_CHOOSER_ACTION_SAVE
                                   : request->kind == kZtGtkFileFolder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                                       : GTK_FILE_CHOOSER_ACTION_OPEN;
-    const char* accept = request->kind == kZtGtkFileSave     ? "_Save"
-                         : request->kind == kZtGtkFileFolder ? "_Select"
-                                                             : "_Open";
     // The chooser window a native dialog makes when no portal serves it is made with the dialog.
     GList* before = gtk_window_list_toplevels();
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
-        request->title != nullptr ? request->title : "", nullptr, action, accept, "_Cancel");
+        request->title != nullptr ? request->title : "", nullptr, action, nullptr, nullptr);
     if (native == nullptr) {
         g_list_free(before);
         return -1;
