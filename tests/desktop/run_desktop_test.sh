@@ -8,7 +8,9 @@
 # The folder holds stack.zts (the main stack's script; log.zts beside this file is appended, so
 # scripts log with `zlog`; $ZT_TEST_FOLDER names the folder), optionally card.zts, and steps.sh;
 # xvfb-args, if present, holds options for the test's X server, and setup.sh, if present, prepares
-# that server (its monitors, the desktop's resources) before the engine starts.
+# that server (its monitors, the desktop's resources) before the engine starts; environment, if
+# present, holds NAME=VALUE lines (in which $folder names the test's folder and $work its scratch
+# folder) for the engine's environment.
 # Reference pictures (NAME.png) sit beside them; ZT_DESKTOP_UPDATE=1 writes them anew. On
 # failure the step, the log and a screenshot (OUTPUT_FOLDER/NAME-failure.png) are reported.
 set -u
@@ -144,7 +146,14 @@ title=$name
 "$make_stack" "$work/main.stk" "$name" "$work/stack.zts" "${card[@]}" || exit 1
 "$pack" "$engine" "$work/project" --main-stack "$work/main.stk" || exit 1
 : >"$log"
-HOME="$work" ZT_LOG="$log" ZT_TEST_FOLDER="$folder" "$work/project" >"$work/out.txt" 2>"$work/err.txt" &
+settings=()
+if [[ -f "$folder/environment" ]]; then
+    while IFS= read -r line; do
+        [[ -z "$line" || "$line" == \#* ]] && continue
+        settings+=("$(eval "printf '%s' \"$line\"")")
+    done <"$folder/environment"
+fi
+env HOME="$work" ZT_LOG="$log" ZT_TEST_FOLDER="$folder" "${settings[@]}" "$work/project" >"$work/out.txt" 2>"$work/err.txt" &
 engine_pid=$!
 step "the stack window opens"
 "$driver" wait-window "$title" 20000 >/dev/null || fail "no window"

@@ -290,6 +290,7 @@ std::string KeyNameOfChar(char c)
     case '=': return "equal";
     case '+': return "plus";
     case '@': return "at";
+    case '#': return "numbersign";
     default: return std::string(1, c);
     }
 }

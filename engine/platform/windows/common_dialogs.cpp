@@ -13,6 +13,7 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/objects/redraw.h"
 #include "engine/system/system.h"
 #include "platform/win32/include/zt_win32_display.h"
 #include "platform/win32/include/zt_win32_shell_items.h"
@@ -264,7 +265,7 @@ uint32_t RunFileDialog(ZtStringRef title, const FilterList& list, ZtStringRef in
     }
     if (SUCCEEDED(status)) status = dialog->SetTitle(UnitsOf(title).c_str());
     if (SUCCEEDED(status)) {
-        status = dialog->Show(reinterpret_cast<HWND>(ZtModeGetDialogOwner()));
+        status = dialog->Show(ZtDialogOwnerWindow());
         ZtDialogWaitMouseRelease();
         if (status == HRESULT_FROM_WIN32_CANCELLED) status = S_OK;
         else if (SUCCEEDED(status)) chosen = true;
@@ -286,6 +287,24 @@ uint32_t RunFileDialog(ZtStringRef title, const FilterList& list, ZtStringRef in
 }
 
 } // namespace
+
+void ZtDialogWaitForAnswer(const volatile int* answered)
+{
+    // As a modal stack waits: scripts' timers run, and stacks redraw, until the dialog answers.
+    while (*answered == 0 && g_quitRequested == 0 && g_screen != nullptr) {
+        if (ZtRedrawUpdatesPending()) ZtEngineRunPendingUpdates();
+        // Slices short enough that the answer is seen soon after it comes.
+        g_screen->Wait(0.05, true, true);
+    }
+}
+
+HWND ZtDialogOwnerWindow()
+{
+    // The owner is the engine's record of the default stack's window; the dialog needs its handle.
+    ZtWindowRef owner = ZtModeGetDialogOwner();
+    return owner != nullptr && g_screen != nullptr ? static_cast<HWND>(g_screen->GetNativeWindowHandle(owner))
+                                                   : nullptr;
+}
 
 void ZtDialogWaitMouseRelease()
 {
@@ -350,7 +369,7 @@ bool ZtDialogChooseColor(const ZtColor& initial, bool& r_chosen, ZtColor& r_colo
                     COLORREF(s_customColors[i].blue) << 16;
     CHOOSECOLORW request = {};
     request.lStructSize = sizeof request;
-    request.hwndOwner = reinterpret_cast<HWND>(ZtModeGetDialogOwner());
+    request.hwndOwner = ZtDialogOwnerWindow();
     request.rgbResult = COLORREF(initial.red >> 8) | COLORREF(initial.green >> 8) << 8 | COLORREF(initial.blue >> 8) << 16;
     request.lpCustColors = custom;
     request.Flags = CC_RGBINIT;

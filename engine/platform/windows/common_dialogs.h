@@ -7,6 +7,7 @@
 
 #include "engine/core/colour.h"
 #include "foundation/include/zt_foundation.h"
+#include "platform/win32/include/zt_win32_types.h"
 
 // Flags of the file and folder dialogs.
 enum : uint32_t
@@ -41,3 +42,7 @@ void ZtDialogGetCustomColors(ZtColor* r_colors, uint32_t& r_count);
 // Waits until the primary mouse button is up, drops the pending mouse messages and reads the
 // modifier keys again, so the click that closed a dialog reaches no stack.
 void ZtDialogWaitMouseRelease();
+// The event wait the system's dialogs run while they are open (see ZtWin32SetDialogWait).
+void ZtDialogWaitForAnswer(const volatile int* answered);
+// The native window of the dialog owner (the default stack's), null when it has none.
+HWND ZtDialogOwnerWindow();

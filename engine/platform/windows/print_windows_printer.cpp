@@ -21,6 +21,13 @@
 
 namespace {
 
+// The dialogs' owner: the native window behind the engine's window record.
+HWND OwnerWindow(ZtWindowRef owner)
+{
+    return owner != nullptr && g_screen != nullptr ? static_cast<HWND>(g_screen->GetNativeWindowHandle(owner))
+                                                   : nullptr;
+}
+
 // Tenths of a millimetre to points, to the nearest whole point.
 int32_t PointsOfTenths(int32_t tenths)
 {
@@ -471,7 +478,7 @@ uint32_t ZtWindowsPrinter::PrinterSetupDialog(ZtWindowRef owner)
     int32_t count = GetPageRangeCount();
     PRINTDLGEXW dialog = {};
     dialog.lStructSize = sizeof(PRINTDLGEXW);
-    dialog.hwndOwner = reinterpret_cast<HWND>(owner);
+    dialog.hwndOwner = OwnerWindow(owner);
     dialog.hDevMode = devmode;
     dialog.hDevNames = devnames;
     dialog.Flags = PD_USEDEVMODECOPIESANDCOLLATE;
@@ -535,7 +542,7 @@ uint32_t ZtWindowsPrinter::PageSetupDialog(ZtWindowRef owner)
     GetMargins(margins);
     PAGESETUPDLGW dialog = {};
     dialog.lStructSize = sizeof(PAGESETUPDLGW);
-    dialog.hwndOwner = reinterpret_cast<HWND>(owner);
+    dialog.hwndOwner = OwnerWindow(owner);
     dialog.hDevMode = devmode;
     dialog.hDevNames = devnames;
     dialog.Flags = PSD_INTHOUSANDTHSOFINCHES | PSD_MARGINS | PSD_MINMARGINS;

@@ -13,6 +13,7 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/platform/windows/common_dialogs.h"
 #include "engine/platform/windows/platform_font.h"
 #include "engine/platform/windows/printer.h"
 #include "engine/script/parameter.h"
@@ -22,6 +23,7 @@
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_module.h"
 #include "platform/win32/include/zt_win32_registry.h"
+#include "platform/win32/include/zt_win32_shell_items.h"
 
 namespace {
 
@@ -119,9 +121,11 @@ ZtStack* ZtWindowsScreen::FindStackOfWindow(HWND window) const
 
 bool ZtWindowsScreen::HasFeature(uint32_t feature)
 {
-    // This host counts as a system of version 5.0 or later (feature 0). It has none of the system's
-    // file, colour and print dialogs (features 1 to 3), so the engine's own dialog stacks serve.
-    return feature == 0;
+    // This host counts as a system of version 5.0 or later (feature 0). The system's file, colour
+    // and print dialogs (features 1 to 3) are there when the host has them on an open display;
+    // without them, and without a user interface, the engine's own dialog stacks serve.
+    if (feature == 0) return true;
+    return feature <= 3 && !g_noUi && ZtWin32HasSystemDialogs() != FALSE;
 }
 
 void ZtWindowsScreen::PlatformHook4(uint32_t) {}
@@ -132,6 +136,7 @@ bool ZtWindowsScreen::Open()
         ++m_open_count;
         return true;
     }
+    ZtWin32SetDialogWait(ZtDialogWaitForAnswer);
     // The menu class casts a shadow where the theme library is there to draw one.
     HMODULE theme_library = LoadLibraryW(u"UxTheme.dll");
     UINT menu_shadow = theme_library != nullptr ? CS_DROPSHADOW : 0;

@@ -9,7 +9,8 @@
 // collation of the settings. When the environment variable ZT_WIN32_PRINTER_PAGES names a path, the
 // one printer is "Page Printer" (144 dots per inch, letter and A4 paper), the default, whose device
 // contexts draw each page into a bitmap that EndPage writes as "<path>-<page>.png" (the document's
-// output name, when given, in place of the path). The print dialogs fail with PDERR_NODEFAULTPRN.
+// output name, when given, in place of the path). The print and page-setup dialogs are the system's
+// (GTK's, see zt_win32_shell_items.h) when it has them, and fail with PDERR_NODEFAULTPRN otherwise.
 #pragma once
 
 #include "platform/win32/include/zt_win32_clipboard.h"
@@ -74,6 +75,7 @@
 // Print dialog flags and results.
 #define PD_SELECTION 0x00000001u
 #define PD_PAGENUMS 0x00000002u
+#define PD_NOSELECTION 0x00000004u
 #define PD_USEDEVMODECOPIESANDCOLLATE 0x00040000u
 #define PD_CURRENTPAGE 0x00400000u
 #define START_PAGE_GENERAL 0xFFFFFFFFu
@@ -224,7 +226,15 @@ int WINAPI EndDoc(HDC hdc);
 int WINAPI AbortDoc(HDC hdc);
 int WINAPI StartPage(HDC hdc);
 int WINAPI EndPage(HDC hdc);
-// The print dialogs cannot run without a printer: E_FAIL and FALSE, with PDERR_NODEFAULTPRN.
+// The system's print dialog, modal to the owner, from and into the device settings and names (a
+// new DEVNAMES block replaces the given one), the copies, collation, colour, sides, orientation,
+// paper, page ranges (PD_PAGENUMS, PD_CURRENTPAGE, PD_SELECTION) and printer: S_OK with
+// PD_RESULT_PRINT when chosen, S_OK with PD_RESULT_CANCEL (settings untouched) when cancelled.
+// Without system dialogs, or without device settings: E_FAIL with PDERR_NODEFAULTPRN; a dialog that
+// cannot be shown: E_FAIL with CDERR_DIALOGFAILURE.
 HRESULT WINAPI PrintDlgExW(PRINTDLGEXW* dialog);
+// The system's page setup, modal to the owner: paper and orientation into the device settings and
+// ptPaperSize (as the paper lies); the margins are kept. TRUE when chosen; FALSE with error 0 when
+// cancelled; otherwise as PrintDlgExW fails.
 BOOL WINAPI PageSetupDlgW(PAGESETUPDLGW* dialog);
 DWORD WINAPI CommDlgExtendedError(void);

@@ -1,7 +1,11 @@
 // Shell items and the item-based file dialogs of the host layer, with the colour dialog. Items name
-// existing files and folders by path. This host has no dialog classes of its own: a file dialog can
-// be created only when the process registered a class object for it (CoRegisterClassObject), and
-// the colour dialog reports that it could not be shown.
+// existing files and folders by path. The dialogs are the system's own, shown by our GTK dialog
+// library (libzt_gtk_dialogs.so, beside the executable or in the build's library folder) when it
+// loads and a display is open: a file dialog class registered by the process (CoRegisterClassObject)
+// comes first; without system dialogs CoCreateInstance gives REGDB_E_CLASSNOTREG for the file
+// dialogs and the colour dialog reports that it could not be shown. A system dialog is modal to its
+// owner (the owner is disabled, the dialog transient for its X window) and runs the thread's message
+// wait until it answers, so the thread's windows go on drawing and its timers firing.
 #pragma once
 
 #include "zt_win32_automation.h"
@@ -151,7 +155,19 @@ typedef struct tagCHOOSECOLORW
     LPCWSTR lpTemplateName;
 } CHOOSECOLORW;
 
-// FALSE with CommDlgExtendedError CDERR_DIALOGFAILURE: this host has no colour dialog.
+// The system's colour dialog with the initial colour (CC_RGBINIT) and the 16 custom colours, which
+// come back as the dialog left them (a colour made in its editor becomes the first) whether or not a
+// colour was chosen. TRUE when chosen; FALSE with error 0 when cancelled; FALSE with
+// CDERR_DIALOGFAILURE without system dialogs or when the dialog cannot be shown.
 BOOL WINAPI ChooseColorW(CHOOSECOLORW* request);
+// The layer's own: the wait a system dialog runs while it is open, in place of the thread's plain
+// message loop (a caller with its own event wait gives it, so its timers and redraws go on). It
+// returns once *answered is non-zero, or early when the caller is quitting (the dialog is then
+// cancelled). Null restores the plain loop.
+typedef void (*ZtWin32DialogWait)(const volatile int* answered);
+void WINAPI ZtWin32SetDialogWait(ZtWin32DialogWait wait);
+// The layer's own: whether the system's dialogs are there (a display is open and the dialog library
+// loaded; the first call loads it).
+BOOL WINAPI ZtWin32HasSystemDialogs(void);
 // The error of the last common dialog of this thread (0 after a user's cancel).
 DWORD WINAPI CommDlgExtendedError(void);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/src/system_dialogs.h"
+
 extern "C" {
 const IID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 const IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -451,7 +453,10 @@ HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID i
             break;
         }
     }
-    if (factory == nullptr) return REGDB_E_CLASSNOTREG;
+    // The file dialogs are the system's unless the process registered dialogs of its own.
+    if (factory == nullptr)
+        return outer == nullptr ? zt_win32::CreateSystemFileDialog(clsid, iid, r_object)
+                                : REGDB_E_CLASSNOTREG;
     HRESULT result = factory->CreateInstance(outer, iid, r_object);
     factory->Release();
     return result;

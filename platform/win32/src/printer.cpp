@@ -28,6 +28,7 @@
 #include "platform/win32/src/cups_library.h"
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
+#include "platform/win32/src/system_dialogs.h"
 
 namespace zt_win32 {
 namespace {
@@ -874,12 +875,17 @@ int WINAPI AbortDoc(HDC hdc)
 HRESULT WINAPI PrintDlgExW(PRINTDLGEXW* dialog)
 {
     if (dialog != nullptr) dialog->dwResultAction = PD_RESULT_CANCEL;
+    if (dialog != nullptr && dialog->lStructSize == sizeof(PRINTDLGEXW) && zt_win32::SystemDialogsAvailable())
+        return zt_win32::RunPrintDialog(dialog);
     zt_win32::SetCommonDialogError(PDERR_NODEFAULTPRN);
     return E_FAIL;
 }
 
-BOOL WINAPI PageSetupDlgW(PAGESETUPDLGW*)
+BOOL WINAPI PageSetupDlgW(PAGESETUPDLGW* dialog)
 {
+    if (dialog != nullptr && dialog->lStructSize == sizeof(PAGESETUPDLGW) &&
+        zt_win32::SystemDialogsAvailable())
+        return zt_win32::RunPageSetupDialog(dialog);
     zt_win32::SetCommonDialogError(PDERR_NODEFAULTPRN);
     return FALSE;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/win32/src/host.h"
+#include "platform/win32/src/system_dialogs.h"
 
 extern "C" {
 const CLSID CLSID_FileOpenDialog = {0xDC1C5A9C, 0xE88A, 0x4DDE, {0xA5, 0xA1, 0x60, 0xF8, 0x2A, 0x20, 0xAE, 0xF7}};
@@ -88,8 +89,19 @@ HRESULT WINAPI SHCreateItemFromParsingName(LPCWSTR path, IBindCtx*, REFIID iid, 
 BOOL WINAPI ChooseColorW(CHOOSECOLORW* request)
 {
     bool valid = request != nullptr && request->lStructSize == sizeof(CHOOSECOLORW);
+    if (valid && zt_win32::SystemDialogsAvailable()) return zt_win32::RunColorDialog(request);
     zt_win32::SetCommonDialogError(valid ? CDERR_DIALOGFAILURE : 1u);
     return FALSE;
+}
+
+BOOL WINAPI ZtWin32HasSystemDialogs(void)
+{
+    return zt_win32::SystemDialogsAvailable();
+}
+
+IShellItem* zt_win32::NewPathItem(const std::u16string& path)
+{
+    return new (std::nothrow) PathItem(path);
 }
 
 DWORD WINAPI CommDlgExtendedError(void)

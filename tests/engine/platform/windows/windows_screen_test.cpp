@@ -14,6 +14,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/system/system.h"
+#include "platform/win32/include/zt_win32_shell_items.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/stack_tree.h"
 #include "tests/support/test_text.h"
@@ -116,10 +117,18 @@ TEST_F(WindowsScreenTest, BeepPropertiesAndFeatures)
         fresh.GetBeepProperty(c.property, value);
         EXPECT_EQ(value, c.expected);
     }
-    // No system dialogs here: only the version feature holds.
+    // The version feature always holds; the system's dialogs only where the host has them (a display
+    // and the dialog library), never without a user interface; nothing beyond them.
     EXPECT_TRUE(screen_->HasFeature(0));
-    for (uint32_t feature = 1; feature <= 4; ++feature)
+    const bool dialogs = ZtWin32HasSystemDialogs() != FALSE;
+    for (uint32_t feature = 1; feature <= 3; ++feature)
+        EXPECT_EQ(screen_->HasFeature(feature), dialogs);
+    EXPECT_FALSE(screen_->HasFeature(4));
+    const bool saved = g_noUi;
+    g_noUi = true;
+    for (uint32_t feature = 1; feature <= 3; ++feature)
         EXPECT_FALSE(screen_->HasFeature(feature));
+    g_noUi = saved;
 }
 
 TEST_F(WindowsScreenTest, AWindowHasOneRecord)
