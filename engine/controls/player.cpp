@@ -46,6 +46,11 @@ ZtPlayer::~ZtPlayer()
         bool due = false;
         MciClose(due);
     }
+    if (m_movie != nullptr) {
+        bool due = false;
+        MovieClose(due);
+    }
+    MovieRemoveCallbacks();
     RemoveFromPlayerList();
     ZtPlayerRemoveClipPlayer(this);
     DeleteTemporaryFile();
@@ -94,10 +99,6 @@ int32_t ZtPlayer::GetMovieController()
 {
     return 0;
 }
-uint32_t ZtPlayer::GetMediaTypes()
-{
-    return 0;
-}
 uint32_t ZtPlayer::GetCurrentNode()
 {
     return 0;
@@ -130,16 +131,6 @@ bool ZtPlayer::SetZoom(double)
 {
     return false;
 }
-uint32_t ZtPlayer::GetTrackCount()
-{
-    return 0;
-}
-bool ZtPlayer::GetTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count)
-{
-    r_tracks = nullptr;
-    r_count = 0;
-    return true;
-}
 bool ZtPlayer::GetNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count)
 {
     r_nodes = nullptr;
@@ -156,23 +147,8 @@ void ZtPlayer::GetConstraints(ZtPlayerConstraints& r_constraints)
 {
     r_constraints = ZtPlayerConstraints{0, 0, 0, 0, 0, 0};
 }
-bool ZtPlayer::GetEnabledTracks(uint32_t*& r_tracks, uint32_t& r_count)
-{
-    r_tracks = nullptr;
-    r_count = 0;
-    return true;
-}
-void ZtPlayer::SetEnabledTracks(const uint32_t*, uint32_t) {}
 void ZtPlayer::UpdateControllerVisibility() {}
 void ZtPlayer::UpdateKeysEnabled() {}
-
-void ZtPlayer::SetCallbacks(ZtStringRef callbacks)
-{
-    ZtStringRef copy = nullptr;
-    if (!ZtStringCopy(callbacks, copy)) return;
-    ZtValueRelease(m_callbacks);
-    m_callbacks = copy;
-}
 
 // ---- Resolving the file a player opens.
 

@@ -1,7 +1,8 @@
-// The movie layer of a media layer without movie playback or effects.
+// The movie layer's state and version; its effects are not drawn by it.
 
 #include "engine/controls/quicktime.h"
 
+#include "engine/controls/movie_layer.h"
 #include "engine/controls/player_recording.h"
 #include "engine/system/system.h"
 
@@ -17,7 +18,9 @@ ZtQuickTimeState s_state = kZtQuickTimeUninitialized;
 
 void ZtQuickTimeInitialize()
 {
-    if (s_state == kZtQuickTimeUninitialized) s_state = kZtQuickTimeUnavailable;
+    // A failed load is not tried again: the library and its framework do not appear while running.
+    if (s_state == kZtQuickTimeUninitialized)
+        s_state = ZtMovieLayerGet() != nullptr ? kZtQuickTimeReady : kZtQuickTimeUnavailable;
 }
 
 ZtQuickTimeState ZtQuickTimeGetState()
@@ -39,7 +42,8 @@ void ZtQuickTimeEffectEnd() {}
 
 bool ZtQuickTimeGetVersion(ZtStringRef& r_version)
 {
-    return ZtStringCreateWithCString("0.0", r_version);
+    const ZtMovieLayer* layer = ZtMovieLayerGet();
+    return ZtStringCreateWithCString(layer != nullptr ? layer->version_text() : "0.0", r_version);
 }
 
 bool ZtQuickTimeEffectList(ZtStringRef& r_list)

@@ -1,6 +1,6 @@
-// The movie layer: movie playback, named visual effects and their settings. This build's media layer
-// plays no movies and renders no effects, so the movie layer is never available for players (they
-// take the media control interface), lists no effects, and named effects draw no frames.
+// The movie layer: movie playback, named visual effects and their settings. The layer is ready when
+// its library loads (players then take it unless "dontuseqt" is set); it lists no effects of its
+// own, and named effects draw no frames.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,6 @@ ZtQuickTimeState ZtQuickTimeGetState();
 bool ZtQuickTimeEffectPrepare(uint32_t kind, ZtStringRef name, uint32_t direction, ZtGImageRef start,
                               ZtGImageRef end, const ZtRectangle& rect);
 // Draws frame t of d of the prepared effect.
-bool ZtQuickTimeEffectStep(ZtStackSurface* surface, ZtGRegionRef region, const ZtVisualEffectFrameState& state,
-                           uint32_t t, uint32_t d);
+bool ZtQuickTimeEffectStep(ZtStackSurface* surface, ZtGRegionRef region,
+                           const ZtVisualEffectFrameState& state, uint32_t t, uint32_t d);
 void ZtQuickTimeEffectEnd();
