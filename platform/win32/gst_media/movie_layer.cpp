@@ -301,6 +301,10 @@ ZtMovieTime Duration(ZtMovie* movie)
 
 ZtMovieTime Position(ZtMovie* movie)
 {
+    // While a seek is still on its way the movie stands where it was sent.
+    GstState state, pending;
+    if (gst_element_get_state(movie->pipeline, &state, &pending, 0) == GST_STATE_CHANGE_ASYNC)
+        return movie->last_position;
     gint64 position = -1;
     if (gst_element_query_position(movie->pipeline, GST_FORMAT_TIME, &position) && position >= 0)
         movie->last_position = position;
@@ -323,7 +327,6 @@ int Play(ZtMovie* movie, double rate, ZtMovieTime from, ZtMovieTime to)
 {
     if (rate == 0) return Pause(movie);
     const ZtMovieTime position = Position(movie);
-    if (gst_element_set_state(movie->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return 0;
     if (from < 0) from = 0;
     gboolean sought;
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
@@ -339,8 +342,6 @@ int Play(ZtMovie* movie, double rate, ZtMovieTime from, ZtMovieTime to)
         Fail("the media cannot play at this rate");
         return 0;
     }
-    // The position reads the new start once the seek has prerolled.
-    WaitForState(movie->pipeline);
     movie->last_position = rate > 0 ? from : (to >= 0 ? to : position);
     return gst_element_set_state(movie->pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
@@ -348,14 +349,10 @@ int Play(ZtMovie* movie, double rate, ZtMovieTime from, ZtMovieTime to)
 int Seek(ZtMovie* movie, ZtMovieTime position)
 {
     if (position < 0) position = 0;
-    GstState state = GST_STATE_NULL;
-    gst_element_get_state(movie->pipeline, &state, nullptr, 0);
     if (!gst_element_seek_simple(movie->pipeline, GST_FORMAT_TIME,
                                  GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position))
         return 0;
     movie->last_position = position;
-    // A paused movie shows the frame at the new time when the call returns.
-    if (state != GST_STATE_PLAYING) WaitForState(movie->pipeline);
     return 1;
 }
 
@@ -364,7 +361,6 @@ int Step(ZtMovie* movie, int frames)
     const ZtMovieTime frame =
         ZtMovieTime(gst_util_uint64_scale_int(GST_SECOND, movie->frame_rate_d, movie->frame_rate_n));
     Pause(movie);
-    WaitForState(movie->pipeline);
     ZtMovieTime target = Position(movie) + frames * frame;
     const ZtMovieTime duration = Duration(movie);
     if (duration >= 0 && target > duration) target = duration;
