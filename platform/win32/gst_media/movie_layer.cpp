@@ -74,10 +74,16 @@ struct ZtMovie
 struct ZtMovieRecorder
 {
     GstElement* pipeline = nullptr;
+    // The recorded sound's last pad before the file's muxer: without caps on it no sound came in.
+    GstPad* recorded = nullptr;
     GstBus* bus = nullptr;
     std::string path, raw_path;
     uint32_t format = 0, channels = 1, rate = 8000;
     double level = 0;
+    // The loudest peak reported since the level was last read, -1 for none.
+    double loudest = -1;
+    // The source ended by itself, or the recording failed.
+    bool ended = false, failed = false;
 };
 
 namespace {
@@ -600,6 +606,15 @@ ZtMovie* PlaySamples(const void* data, size_t size, uint32_t channels, uint32_t 
 
 // ---- Recording.
 
+// An input that fails before any sound came in ends its stream with no format: the file's muxers
+// must not see that end (some divide by the missing rate), and the recording counts as failed.
+GstPadProbeReturn DropEndWithoutSound(GstPad* pad, GstPadProbeInfo* info, gpointer)
+{
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_EOS && !gst_pad_has_current_caps(pad)) return GST_PAD_PROBE_DROP;
+    return GST_PAD_PROBE_OK;
+}
+
 GstElement* Make(GstElement* bin, const char* factory, const char* name = nullptr)
 {
     GstElement* element = gst_element_factory_make(factory, name);
@@ -630,8 +645,9 @@ ZtMovieRecorder* RecordStart(const char* path, const ZtMovieRecordSettings* sett
     if (source != nullptr) gst_bin_add(GST_BIN(pipeline), source);
     GstElement* convert = Make(pipeline, "audioconvert");
     GstElement* resample = Make(pipeline, "audioresample");
-    GstElement* filter = Make(pipeline, "capsfilter");
     GstElement* level = Make(pipeline, "level");
+    GstElement* reconvert = Make(pipeline, "audioconvert");
+    GstElement* filter = Make(pipeline, "capsfilter");
     // The sample format each file takes: WAVE little-endian (unsigned 8 bits), AIFF big-endian
     // (signed 8 bits), µ-law from 16-bit samples, a movie's sound as 16-bit.
     const char* format = "S16LE";
@@ -655,7 +671,7 @@ ZtMovieRecorder* RecordStart(const char* path, const ZtMovieRecordSettings* sett
     }
     GstElement* sink = Make(pipeline, "filesink");
     bool ok = source != nullptr && convert != nullptr && resample != nullptr && filter != nullptr &&
-              level != nullptr && sink != nullptr;
+              level != nullptr && reconvert != nullptr && sink != nullptr;
     for (GstElement* element : tail)
         ok = ok && element != nullptr;
     if (ok) {
@@ -668,13 +684,19 @@ ZtMovieRecorder* RecordStart(const char* path, const ZtMovieRecordSettings* sett
         g_object_set(sink, "location",
                      recorder->raw_path.empty() ? recorder->path.c_str() : recorder->raw_path.c_str(),
                      nullptr);
-        ok = gst_element_link_many(source, convert, resample, filter, level, nullptr);
-        GstElement* last = level;
+        // The level takes little-endian samples, so it reads the input before the file's format.
+        ok = gst_element_link_many(source, convert, resample, level, reconvert, filter, nullptr);
+        GstElement* last = filter;
         for (GstElement* element : tail) {
             ok = ok && gst_element_link(last, element);
             last = element;
         }
         ok = ok && gst_element_link(last, sink);
+        recorder->recorded = gst_element_get_static_pad(filter, "src");
+        if (recorder->recorded != nullptr)
+            gst_pad_add_probe(recorder->recorded, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, DropEndWithoutSound,
+                              nullptr, nullptr);
+        ok = ok && recorder->recorded != nullptr;
     }
     recorder->bus = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(recorder->bus, BusSync, nullptr, nullptr);
@@ -683,6 +705,7 @@ ZtMovieRecorder* RecordStart(const char* path, const ZtMovieRecordSettings* sett
         gst_bus_set_sync_handler(recorder->bus, nullptr, nullptr, nullptr);
         gst_object_unref(recorder->bus);
         gst_object_unref(pipeline);
+        if (recorder->recorded != nullptr) gst_object_unref(recorder->recorded);
         delete recorder;
         Fail("the sound input cannot record");
         return nullptr;
@@ -695,11 +718,15 @@ void RecordPause(ZtMovieRecorder* recorder, int paused)
     gst_element_set_state(recorder->pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
 }
 
-double RecordLevel(ZtMovieRecorder* recorder)
+// Takes the recording's messages: the level's reports, its end and its failure.
+void TakeRecorderMessages(ZtMovieRecorder* recorder)
 {
-    while (GstMessage* message = gst_bus_pop_filtered(recorder->bus, GST_MESSAGE_ELEMENT)) {
+    while (GstMessage* message = gst_bus_pop(recorder->bus)) {
         const GstStructure* structure = gst_message_get_structure(message);
-        if (structure != nullptr && gst_structure_has_name(structure, "level")) {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) recorder->ended = true;
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) recorder->failed = true;
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT && structure != nullptr &&
+            gst_structure_has_name(structure, "level")) {
             const GValue* peaks = gst_structure_get_value(structure, "peak");
             double loudest = 0;
             // The level element still reports its peaks as a value array.
@@ -712,10 +739,17 @@ double RecordLevel(ZtMovieRecorder* recorder)
                 }
             }
             G_GNUC_END_IGNORE_DEPRECATIONS
-            recorder->level = loudest > 1 ? 1 : loudest;
+            recorder->loudest = std::max(recorder->loudest, loudest > 1 ? 1 : loudest);
         }
         gst_message_unref(message);
     }
+}
+
+double RecordLevel(ZtMovieRecorder* recorder)
+{
+    TakeRecorderMessages(recorder);
+    if (recorder->loudest >= 0) recorder->level = recorder->loudest;
+    recorder->loudest = -1;
     return recorder->level;
 }
 
@@ -746,17 +780,27 @@ bool WriteMulawFile(const ZtMovieRecorder& recorder)
 
 int RecordStop(ZtMovieRecorder* recorder)
 {
-    // The end of the stream lets the muxers write their headers before the file is closed.
-    gst_element_send_event(recorder->pipeline, gst_event_new_eos());
-    GstMessage* message = gst_bus_timed_pop_filtered(recorder->bus, kStateWait,
-                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    bool ok = message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message != nullptr) gst_message_unref(message);
+    // The end of the stream lets the muxers write their headers before the file is closed; a paused
+    // recording runs again so that the end can pass through it.
+    TakeRecorderMessages(recorder);
+    bool ok = !recorder->failed && gst_pad_has_current_caps(recorder->recorded);
+    if (ok && !recorder->ended) {
+        gst_element_set_state(recorder->pipeline, GST_STATE_PLAYING);
+        gst_element_send_event(recorder->pipeline, gst_event_new_eos());
+        GstMessage* message = gst_bus_timed_pop_filtered(recorder->bus, kStateWait,
+                                                         GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        ok = message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+        if (message != nullptr) gst_message_unref(message);
+    }
     gst_element_set_state(recorder->pipeline, GST_STATE_NULL);
     gst_bus_set_sync_handler(recorder->bus, nullptr, nullptr, nullptr);
     gst_object_unref(recorder->bus);
     gst_object_unref(recorder->pipeline);
-    if (ok && !recorder->raw_path.empty()) ok = WriteMulawFile(*recorder);
+    gst_object_unref(recorder->recorded);
+    if (ok && !recorder->raw_path.empty())
+        ok = WriteMulawFile(*recorder);
+    else if (!recorder->raw_path.empty())
+        std::remove(recorder->raw_path.c_str());
     if (!ok) Fail("the recording could not be written");
     delete recorder;
     return ok ? 1 : 0;

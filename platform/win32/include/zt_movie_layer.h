@@ -126,7 +126,8 @@ typedef struct ZtMovieLayer
     // Recording into `path` as the settings ask. Null when it cannot start.
     ZtMovieRecorder* (*record_start)(const char* path, const ZtMovieRecordSettings* settings);
     void (*record_pause)(ZtMovieRecorder* recorder, int paused);
-    // The input level 0 to 1 of the last tenth of a second.
+    // The input level 0 to 1: the loudest peak since it was last read (the last reading when no new
+    // tenth of a second has been measured).
     double (*record_level)(ZtMovieRecorder* recorder);
     // Ends the file; 0 when it could not be written.
     int (*record_stop)(ZtMovieRecorder* recorder);

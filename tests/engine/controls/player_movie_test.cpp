@@ -18,6 +18,7 @@
 #include "engine/core/screen.h"
 #include "engine/graphics/render/graphics_context.h"
 #include "engine/script/parameter.h"
+#include "platform/win32/include/zt_win32_sound_file.h"
 #include "platform/win32/include/zt_win32_sync.h"
 #include "platform/win32/include/zt_win32_window.h"
 #include "tests/support/control_card_fixture.h"
@@ -346,3 +347,93 @@ TEST_F(PlayerMovie, ASoundPlayedToItsEndReachesTheOutputWhole)
 }
 
 } // namespace
+
+namespace {
+
+// Sign changes of the samples at the end of a file: twice the tone's frequency for each second.
+int SignChanges(const std::string& path, uint64_t frames, uint32_t bytes_per_frame, bool big_endian,
+                bool mulaw)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return -1;
+    std::vector<uint8_t> data(frames * bytes_per_frame);
+    std::fseek(file, -long(data.size()), SEEK_END);
+    const size_t got = std::fread(data.data(), 1, data.size(), file);
+    std::fclose(file);
+    if (got != data.size()) return -1;
+    int changes = 0;
+    bool last = false;
+    for (uint64_t i = 0; i < frames; i++) {
+        bool negative;
+        if (mulaw) {
+            negative = (data[i] & 0x80) == 0; // G.711 keeps the sign in the inverted top bit
+        } else {
+            const uint8_t high = big_endian ? data[i * 2] : data[i * 2 + 1];
+            negative = (high & 0x80) != 0;
+        }
+        if (i > 0 && negative != last) changes++;
+        last = negative;
+    }
+    return changes;
+}
+
+} // namespace
+
+TEST(MovieLayerRecording, EachFormatHoldsTheRecordedToneAtTheSettingsAndTheLevelIsRead)
+{
+    const ZtMovieLayer* layer = ZtMovieLayerGet();
+    if (layer == nullptr) GTEST_SKIP() << "the movie layer is not built here";
+    char folder[] = "/tmp/zt_record_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    // A 440 Hz tone at 22050 Hz, 16-bit mono, as it comes in.
+    const char* source = "audiotestsrc is-live=true freq=440 samplesperbuffer=2205";
+    struct Case
+    {
+        uint32_t format;
+        const char* file;
+        zt_win32::SoundFileKind kind;
+        uint32_t bytes_per_frame;
+        bool big_endian;
+        bool mulaw;
+    };
+    const Case cases[] = {
+        {kZtMovieRecordWave, "take.wav", zt_win32::kSoundFileWave, 2, false, false},
+        {kZtMovieRecordAiff, "take.aiff", zt_win32::kSoundFileAiff, 2, true, false},
+        {kZtMovieRecordMulaw, "take.snd", zt_win32::kSoundFileMuLaw, 1, false, true},
+        {kZtMovieRecordMovie, "take.mov", zt_win32::kSoundFileWave, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(folder) + "/" + c.file;
+        const ZtMovieRecordSettings settings{c.format, 1, 16, 22050, source};
+        ZtMovieRecorder* recorder = layer->record_start(path.c_str(), &settings);
+        ASSERT_NE(recorder, nullptr) << layer->last_error();
+        // The level is read as the sound comes in (the tone peaks at 0.8); the recording stops then.
+        double level = 0;
+        for (int round = 0; round < 400 && level < 0.1; round++) {
+            usleep(5000);
+            level = layer->record_level(recorder);
+        }
+        EXPECT_NEAR(level, 0.8, 0.05);
+        ASSERT_TRUE(layer->record_stop(recorder)) << layer->last_error();
+        if (c.format == kZtMovieRecordMovie) {
+            ZtMovie* movie = layer->open(path.c_str());
+            ASSERT_NE(movie, nullptr) << layer->last_error();
+            EXPECT_GT(layer->duration(movie), 0);
+            EXPECT_EQ(layer->track_count(movie), 1);
+            layer->close(movie);
+        } else {
+            zt_win32::SoundFileInfo info{};
+            ASSERT_TRUE(zt_win32::ReadSoundFileInfo(path, info));
+            EXPECT_EQ(info.kind, c.kind);
+            EXPECT_EQ(info.channels, 1u);
+            EXPECT_EQ(info.sample_rate, 22050u);
+            // However long it ran, it holds the tone: two sign changes a cycle.
+            ASSERT_GE(info.frame_count, 2205u);
+            const int changes = SignChanges(path, info.frame_count, c.bytes_per_frame, c.big_endian, c.mulaw);
+            EXPECT_NEAR(double(changes) * 22050.0 / (2.0 * double(info.frame_count)), 440.0, 15.0);
+        }
+        unlink(path.c_str());
+    }
+    rmdir(folder);
+}
