@@ -1,6 +1,7 @@
 // The movie layer: movie playback, named visual effects and their settings. The layer is ready when
-// its library loads (players then take it unless "dontuseqt" is set); it lists no effects of its
-// own, and named effects draw no frames.
+// its library loads (players then take it unless "dontuseqt" is set); its transitions ("Cross
+// Fade", "Iris", "Push", "Wipe") are drawn by the engine's compositor from the before and after
+// images, and without the layer there are none.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@ extern uint16_t g_qtIdleRate;
 
 // The version text "MAJOR.MINOR.REVISION" of the movie layer, "0.0" when it is not available.
 bool ZtQuickTimeGetVersion(ZtStringRef& r_version);
-// The names of the effects, one a line, sorted bytewise; empty when the layer has none.
+// The names of the effects, one a line, sorted bytewise; empty without the layer.
 bool ZtQuickTimeEffectList(ZtStringRef& r_list);
 // The effect dialog: false when the layer has no effects to choose from (with "the result" set).
 bool ZtQuickTimeAnswerEffect(ZtStringRef& r_effect);

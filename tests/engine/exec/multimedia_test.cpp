@@ -202,7 +202,7 @@ TEST_F(Multimedia, FunctionsOfTheMediaLayer)
         {"the sound", "done"},
         {"the movie", "done"},
         {"the qtVersion", layer != nullptr ? layer->version_text() : "0.0"},
-        {"the qtEffects", ""},
+        {"the qtEffects", layer != nullptr ? "Cross Fade\nIris\nPush\nWipe" : ""},
         {"the recordLoudness", "0"},
         {"mciSendString(\"status nothing mode\") & \"/\" & the result", "/No open device has this name."},
         {"mciSendString(\"open \" & quote & \"/no/such/file.wav\" & quote) & \"/\" & the result",
