@@ -239,6 +239,8 @@ private:
     // callbacks whose times the play passed are queued.
     bool MoviePoll();
     int MovieNextWakeup();
+    // Asks for the "internal" timer message while the movie plays, to look at its events.
+    void MovieWatch();
     void MovieFireCallbacks();
     void MovieRemoveCallbacks();
     // Reads the callbacks text into entries; false at a line without a comma (entries before it stay).
@@ -263,6 +265,8 @@ private:
     // While playing: the time callbacks were last checked at.
     uint32_t m_movie_checked_time = 0;
     bool m_movie_playing = false;
+    // The play reached its end: closing reports "playStopped" as due.
+    bool m_movie_end_due = false;
     // The frame drawn last and the layer's frame it came from.
     ZtMovieFrame m_movie_frame{};
 

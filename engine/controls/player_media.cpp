@@ -544,6 +544,11 @@ void ZtPlayer::Draw(ZtDrawingContext* context, ZtRectangle, bool isolated, bool)
 void ZtPlayer::Timer(ZtNameRef name, ZtParameter* parameters)
 {
     if (ZtNameIsEqualToCaseless(name, g_nameInternal)) {
+        if (m_movie != nullptr) {
+            MoviePoll();
+            MovieWatch();
+            return;
+        }
         // The watch over a play in progress: the end is reported once the device has it due.
         UINT code = 0;
         uint32_t device = m_device_id;

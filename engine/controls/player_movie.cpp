@@ -43,6 +43,21 @@ std::string Utf8(ZtStringRef text)
     return out;
 }
 
+// While a movie plays the player looks at its events at least this often (in milliseconds), through
+// the engine's own timer messages as well as the layer's wakeups, so that frames, callbacks and the
+// end are seen whatever wait the engine is in.
+constexpr double kPlayingPollMs = 20.0;
+
+void SendWithName(ZtObject* target, ZtNameRef message, ZtNameRef name)
+{
+    ZtValueRef value = name != nullptr ? ZtNameGetString(name) : kZtEmptyString;
+    bool ok;
+    ZtParameter* parameter = ZtParameter::CreateChain(&value, 1, ok);
+    if (!ok) return;
+    target->Message(message, parameter);
+    delete parameter;
+}
+
 void QueueNow(ZtObject* target, ZtNameRef message, ZtParameter* parameters)
 {
     if (g_screen == nullptr) {
@@ -88,7 +103,8 @@ void ZtPlayer::MovieClose(bool& r_stopped_due)
     if (m_movie == nullptr) return;
     const ZtMovieLayer* layer = ZtMovieLayerGet();
     const ZtMovieTime duration = layer->duration(m_movie);
-    r_stopped_due = duration > 0 && layer->position(m_movie) < duration;
+    r_stopped_due = m_movie_end_due || (duration > 0 && layer->position(m_movie) < duration);
+    m_movie_end_due = false;
     MovieRemoveCallbacks();
     ZtMovieLayerRemoveClient(&m_movie_client);
     layer->close(m_movie);
@@ -151,6 +167,7 @@ bool ZtPlayer::MoviePlay()
     m_movie_checked_time = start;
     MovieArmCallbacks(start);
     QueueNow(this, g_namePlayStarted, nullptr);
+    MovieWatch();
     return true;
 }
 
@@ -174,6 +191,14 @@ bool ZtPlayer::PollMovieClient(void* context)
 int ZtPlayer::NextMovieWakeup(void* context)
 {
     return static_cast<ZtPlayer*>(context)->MovieNextWakeup();
+}
+
+void ZtPlayer::MovieWatch()
+{
+    if (g_screen == nullptr || m_movie == nullptr || !m_movie_playing) return;
+    const int wakeup = MovieNextWakeup();
+    g_screen->DelayMessage(this, g_nameInternal,
+                           wakeup >= 0 && wakeup < kPlayingPollMs ? double(wakeup) : kPlayingPollMs);
 }
 
 int ZtPlayer::MovieNextWakeup()
@@ -226,10 +251,17 @@ bool ZtPlayer::MoviePoll()
                 return true;
             }
         }
+        // The end of a play is reported as the media control interface reports it: the player
+        // tells itself with its name, and a temporary player closes, which tells its card.
         m_movie_playing = false;
         layer->pause(m_movie);
         SetState(kZtPlayerStateStopped, true);
-        QueueNow(this, g_namePlayStopped, nullptr);
+        if (m_temporary) {
+            m_movie_end_due = true;
+            StopAndClose();
+        } else {
+            SendWithName(this, g_namePlayStopped, GetName());
+        }
     }
     return handled;
 }

@@ -165,6 +165,9 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh)
     if (hwo == nullptr) return MMSYSERR_INVALHANDLE;
     if (pwh == nullptr || cbwh < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
     if ((__atomic_load_n(&pwh->dwFlags, __ATOMIC_ACQUIRE) & WHDR_PREPARED) == 0) return WAVERR_UNPREPARED;
+    // The sound starts before the clock does, so that however long the output takes to start (the
+    // first one loads the media framework) the buffer is not done before it was heard.
+    Sound(hwo, *pwh);
     {
         std::lock_guard<std::mutex> guard(hwo->lock);
         __atomic_fetch_and(&pwh->dwFlags, ~DWORD(WHDR_DONE), __ATOMIC_ACQ_REL);
@@ -175,11 +178,11 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh)
         } catch (...) {
             if (!hwo->queue.empty() && hwo->queue.back() == pwh) hwo->queue.pop_back();
             __atomic_fetch_and(&pwh->dwFlags, ~DWORD(WHDR_INQUEUE), __ATOMIC_ACQ_REL);
+            Silence(hwo);
             return MMSYSERR_NOMEM;
         }
     }
     hwo->wake.notify_all();
-    Sound(hwo, *pwh);
     return MMSYSERR_NOERROR;
 }
 

@@ -65,6 +65,8 @@ public:
     }
     void Note(ZtNameRef name, ZtValueRef value)
     {
+        // The player's own timer, which looks at the movie while it plays, is no message of its.
+        if (ZtNameIsEqualToCaseless(name, g_nameInternal)) return;
         std::string parameter;
         if (value != nullptr && ZtValueGetTypeCode(value) == kZtValueTypeCodeString) {
             char* text = nullptr;
@@ -99,6 +101,19 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 {
     return "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgstreamer-1.0.so\n";
 }
+
+// A player whose messages to itself are noted too (the end of a play goes straight to it).
+class NotingPlayer : public ZtPlayer
+{
+public:
+    uint32_t Message(ZtNameRef name, ZtParameter* parameters, bool change_default, bool from_send,
+                     bool force) override
+    {
+        if (screen != nullptr) screen->Note(name, parameters != nullptr ? parameters->GetValue() : nullptr);
+        return ZtPlayer::Message(name, parameters, change_default, from_send, force);
+    }
+    MessageScreen* screen = nullptr;
+};
 
 std::string g_folder;
 bool g_made = false;
@@ -175,6 +190,7 @@ protected:
         m_saved_screen = g_screen;
         g_screen = &m_screen;
         m_screen.player = &m_player;
+        m_player.screen = &m_screen;
         m_player.SetOwner(m_stack);
         m_player.ZtObject::SetRect(ZtRectangle{100, 100, 160, 120});
         m_player.Open();
@@ -206,7 +222,7 @@ protected:
 
     MessageScreen m_screen;
     ZtScreen* m_saved_screen = nullptr;
-    ZtPlayer m_player;
+    NotingPlayer m_player;
     ZtPropertyTestAccess m_access;
 };
 
