@@ -79,8 +79,8 @@ void ZtPlayer::RemoveFromPlayerList()
     m_listed = false;
 }
 
-// ---- What the movie layer alone answers: on the media control interface path these do nothing
-// and read as a movie without tracks, nodes, hot spots, a controller or a buffer.
+// ---- What neither path has: these do nothing and read as a movie without nodes, hot spots, a
+// controller or a buffer.
 
 bool ZtPlayer::GetQuickTimeVersion(ZtStringRef& r_version)
 {

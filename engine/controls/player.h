@@ -1,9 +1,9 @@
 // Players: controls that show a movie or play a sound. A player opens its file through the movie
 // layer, or through the media control interface when "dontuseqt" is set or the layer is absent
 // (times in milliseconds on both), and these implement the player's media operations; the
-// list of players (g_players) holds every player whose movie is open, newest first. The movie
-// layer's own read-outs (tracks, media types, nodes, hot spots, controller, buffering) answer as a
-// player without such a movie does.
+// list of players (g_players) holds every player whose movie is open, newest first. Tracks and
+// media types are read from the movie layer; panoramas (nodes, hot spots), the controller and
+// buffered drawing answer as a player without them does.
 #pragma once
 
 #include <vector>
