@@ -46,6 +46,11 @@ ZtPlayer::~ZtPlayer()
         bool due = false;
         MciClose(due);
     }
+    if (m_movie != nullptr) {
+        bool due = false;
+        MovieClose(due);
+    }
+    MovieRemoveCallbacks();
     RemoveFromPlayerList();
     ZtPlayerRemoveClipPlayer(this);
     DeleteTemporaryFile();
@@ -74,8 +79,8 @@ void ZtPlayer::RemoveFromPlayerList()
     m_listed = false;
 }
 
-// ---- What the movie layer alone answers: on the media control interface path these do nothing
-// and read as a movie without tracks, nodes, hot spots, a controller or a buffer.
+// ---- What neither path has: these do nothing and read as a movie without nodes, hot spots, a
+// controller or a buffer.
 
 bool ZtPlayer::GetQuickTimeVersion(ZtStringRef& r_version)
 {
@@ -91,10 +96,6 @@ bool ZtPlayer::IsBuffering()
 }
 void ZtPlayer::SetMovieController(int32_t) {}
 int32_t ZtPlayer::GetMovieController()
-{
-    return 0;
-}
-uint32_t ZtPlayer::GetMediaTypes()
 {
     return 0;
 }
@@ -130,16 +131,6 @@ bool ZtPlayer::SetZoom(double)
 {
     return false;
 }
-uint32_t ZtPlayer::GetTrackCount()
-{
-    return 0;
-}
-bool ZtPlayer::GetTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count)
-{
-    r_tracks = nullptr;
-    r_count = 0;
-    return true;
-}
 bool ZtPlayer::GetNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count)
 {
     r_nodes = nullptr;
@@ -156,23 +147,8 @@ void ZtPlayer::GetConstraints(ZtPlayerConstraints& r_constraints)
 {
     r_constraints = ZtPlayerConstraints{0, 0, 0, 0, 0, 0};
 }
-bool ZtPlayer::GetEnabledTracks(uint32_t*& r_tracks, uint32_t& r_count)
-{
-    r_tracks = nullptr;
-    r_count = 0;
-    return true;
-}
-void ZtPlayer::SetEnabledTracks(const uint32_t*, uint32_t) {}
 void ZtPlayer::UpdateControllerVisibility() {}
 void ZtPlayer::UpdateKeysEnabled() {}
-
-void ZtPlayer::SetCallbacks(ZtStringRef callbacks)
-{
-    ZtStringRef copy = nullptr;
-    if (!ZtStringCopy(callbacks, copy)) return;
-    ZtValueRelease(m_callbacks);
-    m_callbacks = copy;
-}
 
 // ---- Resolving the file a player opens.
 

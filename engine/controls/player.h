@@ -1,11 +1,15 @@
-// Players: controls that show a movie or play a sound. A player opens its file through the media
-// control interface (times in milliseconds), which implements the player's media operations; the
-// list of players (g_players) holds every player whose movie is open, newest first. The movie
-// layer's own read-outs (tracks, media types, nodes, hot spots, controller, buffering) answer as a
-// player without such a movie does.
+// Players: controls that show a movie or play a sound. A player opens its file through the movie
+// layer, or through the media control interface when "dontuseqt" is set or the layer is absent
+// (times in milliseconds on both), and these implement the player's media operations; the
+// list of players (g_players) holds every player whose movie is open, newest first. Tracks and
+// media types are read from the movie layer; panoramas (nodes, hot spots), the controller and
+// buffered drawing answer as a player without them does.
 #pragma once
 
+#include <vector>
+
 #include "engine/controls/media_player_ops.h"
+#include "engine/controls/movie_layer.h"
 #include "engine/objects/control.h"
 #include "engine/script/exec_value.h"
 
@@ -224,6 +228,47 @@ private:
     // Asks for the "internal" timer message at about the time the play in progress ends, so that
     // the end is noticed without a window for the device to report to.
     void MciWatchPlay();
+
+    // ---- The movie layer path.
+    bool MovieOpen();
+    // Closes the movie; "playStopped" is due when it stood before its end.
+    void MovieClose(bool& r_stopped_due);
+    bool MoviePlay();
+    bool MoviePause();
+    // Takes the movie's events: frames redraw the player, the end of a play loops or stops, and the
+    // callbacks whose times the play passed are queued.
+    bool MoviePoll();
+    int MovieNextWakeup();
+    // Asks for the "internal" timer message while the movie plays, to look at its events.
+    void MovieWatch();
+    void MovieFireCallbacks();
+    void MovieRemoveCallbacks();
+    // Reads the callbacks text into entries; false at a line without a comma (entries before it stay).
+    bool MovieRegisterCallbacks();
+    // Arms the entries after `time` (every one from 0) as a play begins there.
+    void MovieArmCallbacks(uint32_t time);
+    void MovieDrawFrame(ZtDrawingContext* context);
+    void MovieSizeToNatural();
+    static bool PollMovieClient(void* context);
+    static int NextMovieWakeup(void* context);
+
+    struct MovieCallback
+    {
+        uint32_t time;
+        ZtNameRef message;
+        ZtStringRef parameter;
+        bool fired;
+    };
+    ZtMovie* m_movie = nullptr;
+    ZtMovieClient m_movie_client{PollMovieClient, NextMovieWakeup, this};
+    std::vector<MovieCallback> m_movie_callbacks;
+    // While playing: the time callbacks were last checked at.
+    uint32_t m_movie_checked_time = 0;
+    bool m_movie_playing = false;
+    // The play reached its end: closing reports "playStopped" as due.
+    bool m_movie_end_due = false;
+    // The frame drawn last and the layer's frame it came from.
+    ZtMovieFrame m_movie_frame{};
 
     ZtPlayer* m_next_player = nullptr;
     bool m_listed = false;

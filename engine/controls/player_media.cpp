@@ -59,10 +59,12 @@ bool ZtPlayer::Prepare()
         ZtStringGetLength(m_file_name) == 0)
         return true;
     if (GetOpenCount() == 0) return false;
-    // The movie layer is asked first; this build has no movie playback, so the media control
-    // interface always takes the movie.
+    // The movie layer takes the movie unless the player or the engine asks for the media control
+    // interface, or the layer is absent.
     ZtQuickTimeInitialize();
-    if (!MciOpen()) return false;
+    const bool movie_layer =
+        !GetDontUseQuickTime() && !g_dontUseQt && ZtQuickTimeGetState() == kZtQuickTimeReady;
+    if (movie_layer ? !MovieOpen() : !MciOpen()) return false;
     SetState(kZtPlayerStateMovieOpen | kZtPlayerStateStopped, true);
     AddToPlayerList();
     return true;
@@ -80,7 +82,10 @@ bool ZtPlayer::StopAndClose()
     SetState(kZtPlayerStateMovieOpen | kZtPlayerStateStopped, false);
     m_current_time = 0;
     bool due = false;
-    MciClose(due);
+    if (m_movie != nullptr)
+        MovieClose(due);
+    else
+        MciClose(due);
     DeleteTemporaryFile();
     RemoveFromPlayerList();
     if (!m_temporary) {
@@ -280,6 +285,14 @@ void ZtPlayer::MciWatchPlay()
 
 bool ZtPlayer::SetPaused(bool paused)
 {
+    if (m_movie != nullptr) {
+        if ((GetState() & kZtPlayerStateMovieOpen) == 0) return false;
+        SetState(kZtPlayerStateStopped, !m_movie_playing);
+        if (paused == !m_movie_playing) return true;
+        if (!(paused ? MoviePause() : MoviePlay())) return false;
+        SetState(kZtPlayerStateStopped, !m_movie_playing);
+        return true;
+    }
     if ((GetState() & kZtPlayerStateMovieOpen) == 0 || m_device_id == 0) return false;
     // The device may have stopped by itself since the bit was last set.
     SetState(kZtPlayerStateStopped, IsStopped());
@@ -313,6 +326,7 @@ bool ZtPlayer::SetPaused(bool paused)
 
 bool ZtPlayer::IsStopped()
 {
+    if (m_movie != nullptr) return (GetState() & kZtPlayerStateMovieOpen) == 0 || !m_movie_playing;
     if ((GetState() & kZtPlayerStateMovieOpen) == 0 || m_device_id == 0) return true;
     uint32_t mode = MciStatus(MCI_STATUS_MODE);
     return mode == MCI_MODE_STOP || mode == MCI_MODE_PAUSE;
@@ -320,6 +334,12 @@ bool ZtPlayer::IsStopped()
 
 void ZtPlayer::StepForward()
 {
+    if (m_movie != nullptr) {
+        m_movie_playing = false;
+        ZtMovieLayerGet()->step(m_movie, 1);
+        SetState(kZtPlayerStateStopped, true);
+        return;
+    }
     if (m_device_id == 0) return;
     MCI_DGV_STEP_PARMS step{0, 1};
     mciSendCommandA(m_device_id, MCI_STEP, MCI_DGV_STEP_FRAMES, reinterpret_cast<DWORD_PTR>(&step));
@@ -327,6 +347,12 @@ void ZtPlayer::StepForward()
 
 void ZtPlayer::StepBackward()
 {
+    if (m_movie != nullptr) {
+        m_movie_playing = false;
+        ZtMovieLayerGet()->step(m_movie, -1);
+        SetState(kZtPlayerStateStopped, true);
+        return;
+    }
     if (m_device_id == 0) return;
     MCI_DGV_STEP_PARMS step{0, 1};
     mciSendCommandA(m_device_id, MCI_STEP, MCI_DGV_STEP_FRAMES | MCI_DGV_STEP_REVERSE,
@@ -358,6 +384,10 @@ void ZtPlayerHandleMciNotify(uint32_t device, uint32_t code)
 
 uint32_t ZtPlayer::GetDuration()
 {
+    if (m_movie != nullptr) {
+        const int64_t duration = ZtMovieLayerGet()->duration(m_movie) / 1000000;
+        return uint32_t(duration < 0 ? 0 : duration > INT32_MAX ? INT32_MAX : duration);
+    }
     return m_device_id != 0 ? MciStatus(MCI_STATUS_LENGTH) : 0;
 }
 
@@ -368,6 +398,10 @@ uint32_t ZtPlayer::GetTimeScale()
 
 uint32_t ZtPlayer::GetCurrentTime()
 {
+    if (m_movie != nullptr) {
+        const int64_t time = ZtMovieLayerGet()->position(m_movie) / 1000000;
+        return uint32_t(time < 0 ? 0 : time > INT32_MAX ? INT32_MAX : time);
+    }
     if (m_device_id != 0) return MciStatus(MCI_STATUS_POSITION);
     return uint32_t(m_current_time < 0 ? 0 : m_current_time);
 }
@@ -375,6 +409,12 @@ uint32_t ZtPlayer::GetCurrentTime()
 void ZtPlayer::SetCurrentTime(uint32_t time, bool)
 {
     m_current_time = int32_t(time > INT32_MAX ? INT32_MAX : time);
+    if (m_movie != nullptr) {
+        ZtMovieLayerGet()->seek(m_movie, int64_t(m_current_time) * 1000000);
+        // A play in progress goes on from the new time.
+        if (m_movie_playing) MoviePlay();
+        return;
+    }
     if (m_device_id == 0) return;
     MCI_SEEK_PARMS seek{0, time};
     mciSendCommandA(m_device_id, MCI_SEEK, MCI_TO, reinterpret_cast<DWORD_PTR>(&seek));
@@ -382,11 +422,19 @@ void ZtPlayer::SetCurrentTime(uint32_t time, bool)
 
 void ZtPlayer::ApplySelection()
 {
+    if (m_movie != nullptr) {
+        if (m_movie_playing) MoviePlay();
+        return;
+    }
     if (m_device_id != 0) MciComputePlayRange((GetFlags() & kZtPlayerFlagPlaySelection) != 0);
 }
 
 void ZtPlayer::SetPlaySelection(bool play)
 {
+    if (m_movie != nullptr) {
+        if (m_movie_playing) MoviePlay();
+        return;
+    }
     if (m_device_id != 0) MciComputePlayRange(play);
 }
 
@@ -397,6 +445,14 @@ void ZtPlayer::SetLooping(bool looping)
 
 void ZtPlayer::ApplyPlayRate()
 {
+    if (m_movie != nullptr) {
+        if (m_movie_playing && m_play_rate == 0)
+            MoviePause();
+        else if (m_movie_playing && !MoviePlay())
+            MoviePause();
+        SetState(kZtPlayerStateStopped, m_play_rate == 0.0 || !m_movie_playing);
+        return;
+    }
     if (m_device_id != 0) {
         MCI_DGV_SET_PARMS set{};
         set.dwSpeed = DWORD(int32_t(m_play_rate * 1000.0));
@@ -407,6 +463,10 @@ void ZtPlayer::ApplyPlayRate()
 
 void ZtPlayer::ApplyPlayLoudness()
 {
+    if (m_movie != nullptr) {
+        ZtMovieLayerGet()->set_volume(m_movie, double(m_loudness) / 100.0);
+        return;
+    }
     if (m_device_id == 0) return;
     MCI_DGV_SETAUDIO_PARMSA audio{};
     audio.dwItem = MCI_DGV_SETAUDIO_VOLUME;
@@ -468,8 +528,10 @@ void ZtPlayer::Close()
 void ZtPlayer::Draw(ZtDrawingContext* context, ZtRectangle, bool isolated, bool)
 {
     if ((GetState() & kZtPlayerStateClosing) == 0) Prepare();
-    // The device draws its picture into its own window; a sound has none.
+    // The device draws its picture into its own window; a sound has none. The movie layer's picture
+    // is drawn here, under the border.
     if (context == nullptr) return;
+    if (m_movie != nullptr) MovieDrawFrame(context);
     if ((GetFlags() & kFlagShowBorder) != 0) {
         if ((GetFlags() & kFlagThreeD) != 0)
             Draw3DBorder(context, GetRect(), 2, GetBorderWidth());
@@ -482,6 +544,11 @@ void ZtPlayer::Draw(ZtDrawingContext* context, ZtRectangle, bool isolated, bool)
 void ZtPlayer::Timer(ZtNameRef name, ZtParameter* parameters)
 {
     if (ZtNameIsEqualToCaseless(name, g_nameInternal)) {
+        if (m_movie != nullptr) {
+            MoviePoll();
+            MovieWatch();
+            return;
+        }
         // The watch over a play in progress: the end is reported once the device has it due.
         UINT code = 0;
         uint32_t device = m_device_id;

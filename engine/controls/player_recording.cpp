@@ -1,6 +1,7 @@
-// Sound recording over the media layer's grabber: the grabbed sound goes to a temporary file at the
-// input rate while the recording runs, and stopping converts it into the destination in the record
-// format (or, for "movie", copies it there).
+// Sound recording: the movie layer records the sound input into a temporary file in the record
+// format with the record settings while the recording runs, and stopping puts it in the destination
+// (for "movie", a copy: the temporary file stays). Without the layer, or when the input gives no
+// sound, the recording is silence of the recording's length, written in the record format.
 
 #include "engine/controls/player_recording.h"
 
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/controls/movie_layer.h"
 #include "engine/controls/quicktime.h"
 #include "engine/core/globals.h"
 #include "engine/script/variable.h"
@@ -29,6 +31,8 @@ struct Recording
     uint32_t input_rate = 44100;
     uint16_t channels = 1;
     uint16_t sample_size = 8;
+    // The layer's recording into the temporary file; none when the layer could not start one.
+    ZtMovieRecorder* recorder = nullptr;
 };
 
 ZtRecordSettings s_settings;
@@ -169,6 +173,20 @@ void ZtRecordingStart(ZtStringRef destination)
     s_recording.resumed_at = NowSeconds();
     s_recording.paused = false;
     s_recording.active = true;
+    if (const ZtMovieLayer* layer = ZtMovieLayerGet()) {
+        static const uint32_t kFormats[] = {kZtMovieRecordAiff, kZtMovieRecordWave, kZtMovieRecordMulaw,
+                                            kZtMovieRecordMovie};
+        ZtMovieRecordSettings settings{};
+        settings.format =
+            kFormats[s_settings.format >= kZtRecordFormatAiff && s_settings.format <= kZtRecordFormatMovie
+                         ? s_settings.format - kZtRecordFormatAiff
+                         : 0];
+        settings.channels = s_settings.channels;
+        settings.sample_bits = s_settings.sample_size;
+        settings.rate =
+            s_settings.format == kZtRecordFormatMovie ? rate : uint32_t(s_settings.rate * 1000.0 + 0.5);
+        s_recording.recorder = layer->record_start(path.c_str(), &settings);
+    }
     ClearResult();
 }
 
@@ -177,6 +195,7 @@ void ZtRecordingIdle() {}
 void ZtRecordingPause()
 {
     if (!s_recording.active || s_recording.paused) return;
+    if (s_recording.recorder != nullptr) ZtMovieLayerGet()->record_pause(s_recording.recorder, 1);
     s_recording.grabbed += NowSeconds() - s_recording.resumed_at;
     s_recording.paused = true;
 }
@@ -184,6 +203,7 @@ void ZtRecordingPause()
 void ZtRecordingResume()
 {
     if (!s_recording.active || !s_recording.paused) return;
+    if (s_recording.recorder != nullptr) ZtMovieLayerGet()->record_pause(s_recording.recorder, 0);
     s_recording.resumed_at = NowSeconds();
     s_recording.paused = false;
 }
@@ -194,10 +214,16 @@ void ZtRecordingStop()
     ClearResult();
     ZtRecordingPause();
     s_recording.active = false;
-    // The grabber writes what it grabbed: silence of the recording's length.
+    // What the layer recorded is the recording, already in the record format; without it, silence
+    // of the recording's length is.
+    bool recorded = false;
+    if (s_recording.recorder != nullptr) {
+        recorded = ZtMovieLayerGet()->record_stop(s_recording.recorder) != 0;
+        s_recording.recorder = nullptr;
+    }
     std::string temporary;
-    bool grabbed = false;
-    if (HostPath(s_recording.temporary, temporary)) {
+    bool grabbed = recorded;
+    if (!recorded && HostPath(s_recording.temporary, temporary)) {
         zt_win32::SoundFileInfo info{};
         info.kind = zt_win32::kSoundFileWave;
         info.encoding = 1;
@@ -218,10 +244,15 @@ void ZtRecordingStop()
     } else {
         ZtSystemDeleteFile(s_recording.destination);
         int error = 0;
+        ZtDataRef data = nullptr;
         if (!grabbed)
             SetResultFormatted("error %d exporting recording", -36);
-        else if (!Export(s_recording.temporary, s_recording.destination, error))
+        else if (recorded && !(ZtSystemLoadBinaryFile(s_recording.temporary, data) &&
+                               ZtSystemSaveBinaryFile(s_recording.destination, data)))
+            SetResultFormatted("error %d exporting recording", -36);
+        else if (!recorded && !Export(s_recording.temporary, s_recording.destination, error))
             SetResultFormatted("error %d exporting recording", error);
+        ZtValueRelease(data);
         ZtSystemDeleteFile(s_recording.temporary);
     }
     ReleasePaths();
@@ -232,6 +263,8 @@ uint32_t ZtRecordingGetLoudness()
     // The level meter reads 0 to 255; silence is 0.
     if (!s_recording.active) return 0;
     uint32_t level = 0;
+    if (s_recording.recorder != nullptr)
+        level = uint32_t(ZtMovieLayerGet()->record_level(s_recording.recorder) * 255.0);
     return level * 100 / 255;
 }
 

@@ -1,6 +1,7 @@
 // Sound recording: the recording settings, starting, pausing and stopping a recording into a file
-// in the chosen format, the input level and the list of sound compressors. The media layer has no
-// input device, so what it grabs is silence as long as the recording runs.
+// in the chosen format, the input level and the list of sound compressors. The sound input is
+// recorded through the movie layer; without it, or without an input, the recording is silence as
+// long as it runs.
 #pragma once
 
 #include <cstdint>

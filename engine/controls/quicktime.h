@@ -1,6 +1,7 @@
-// The movie layer: movie playback, named visual effects and their settings. This build's media layer
-// plays no movies and renders no effects, so the movie layer is never available for players (they
-// take the media control interface), lists no effects, and named effects draw no frames.
+// The movie layer: movie playback, named visual effects and their settings. The layer is ready when
+// its library loads (players then take it unless "dontuseqt" is set); its transitions ("Cross
+// Fade", "Iris", "Push", "Wipe") are drawn by the engine's compositor from the before and after
+// images, and without the layer there are none.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@ extern uint16_t g_qtIdleRate;
 
 // The version text "MAJOR.MINOR.REVISION" of the movie layer, "0.0" when it is not available.
 bool ZtQuickTimeGetVersion(ZtStringRef& r_version);
-// The names of the effects, one a line, sorted bytewise; empty when the layer has none.
+// The names of the effects, one a line, sorted bytewise; empty without the layer.
 bool ZtQuickTimeEffectList(ZtStringRef& r_list);
 // The effect dialog: false when the layer has no effects to choose from (with "the result" set).
 bool ZtQuickTimeAnswerEffect(ZtStringRef& r_effect);
@@ -39,6 +40,6 @@ ZtQuickTimeState ZtQuickTimeGetState();
 bool ZtQuickTimeEffectPrepare(uint32_t kind, ZtStringRef name, uint32_t direction, ZtGImageRef start,
                               ZtGImageRef end, const ZtRectangle& rect);
 // Draws frame t of d of the prepared effect.
-bool ZtQuickTimeEffectStep(ZtStackSurface* surface, ZtGRegionRef region, const ZtVisualEffectFrameState& state,
-                           uint32_t t, uint32_t d);
+bool ZtQuickTimeEffectStep(ZtStackSurface* surface, ZtGRegionRef region,
+                           const ZtVisualEffectFrameState& state, uint32_t t, uint32_t d);
 void ZtQuickTimeEffectEnd();

@@ -1,6 +1,8 @@
-// Media control devices over sound files and a clock: a device knows its file's length from the
+// Media control devices over media files and a clock: a device knows its file's length from the
 // header and plays by moving its position with CLOCK_MONOTONIC at its speed, so a play ends, loops
-// and notifies when it would on a device with real output.
+// and notifies when it would on a device with real output. With the movie layer the device is heard
+// (and opens every file the layer does, its length then the layer's); the clock still decides the
+// position, so a play ends at the same time either way.
 
 #include "zt_win32_mci.h"
 
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "mci_private.h"
+#include "movie_layer_private.h"
 #include "zt_win32_sound_file.h"
 
 namespace zt_win32 {
@@ -46,6 +49,9 @@ struct Device
     bool notification_due = false;
     UINT notification = 0;
     HWND window = nullptr;
+    // The file as the movie layer plays it, and its picture's size.
+    ZtMovie* sound = nullptr;
+    int width = 0, height = 0;
 };
 
 std::map<MCIDEVICEID, Device> g_devices;
@@ -57,6 +63,8 @@ double NowMs()
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
+
+void Follow(Device& device);
 
 // Brings a playing device's position up to now: a play that passed its end either starts over
 // (repeat) or stops there with its notification due.
@@ -70,6 +78,8 @@ void Advance(Device& device)
         double span = device.to - device.from;
         if (device.repeat && span > 0) {
             position = device.from + std::fmod(position - device.from, span);
+            device.position = position;
+            Follow(device);
         } else {
             position = device.to;
             device.mode = Mode::kStopped;
@@ -97,6 +107,29 @@ void ArmNotification(Device& device, DWORD_PTR flags, DWORD_PTR callback)
     device.notify_window = reinterpret_cast<HWND>(callback);
 }
 
+constexpr int64_t kNanosecondsPerMs = 1000000;
+
+// The layer follows the device: it plays from the position to the end of the play at the speed,
+// or stands still.
+void Follow(Device& device)
+{
+    if (device.sound == nullptr) return;
+    const ZtMovieLayer* layer = MovieLayer();
+    if (device.mode == Mode::kPlaying && device.speed != 0) {
+        layer->play(device.sound, double(device.speed) / 1000.0, int64_t(device.position) * kNanosecondsPerMs,
+                    int64_t(device.to) * kNanosecondsPerMs);
+    } else {
+        layer->pause(device.sound);
+        layer->seek(device.sound, int64_t(device.position) * kNanosecondsPerMs);
+    }
+}
+
+void CloseSound(Device& device)
+{
+    if (device.sound != nullptr) MovieLayer()->close(device.sound);
+    device.sound = nullptr;
+}
+
 Device* Find(MCIDEVICEID id)
 {
     auto found = g_devices.find(id);
@@ -121,16 +154,24 @@ MCIERROR Open(DWORD_PTR flags, MCI_DGV_OPEN_PARMSA* parameters)
     if (!alias.empty() && MciFindDevice(alias.c_str()) != 0) return MCIERR_DUPLICATE_ALIAS;
     std::string path = parameters->lpstrElementName;
     SoundFileInfo info;
-    if (!ReadSoundFileInfo(path, info)) {
+    const bool sound_file = ReadSoundFileInfo(path, info);
+    if (!sound_file) {
         FILE* probe = std::fopen(path.c_str(), "rb");
         if (probe == nullptr) return MCIERR_FILE_NOT_FOUND;
         std::fclose(probe);
-        return MCIERR_INVALID_FILE;
     }
     Device device;
+    if (const ZtMovieLayer* layer = MovieLayer()) device.sound = layer->open(path.c_str());
+    if (!sound_file && device.sound == nullptr) return MCIERR_INVALID_FILE;
     device.element = path;
     device.alias = alias;
-    device.length = double(SoundFileDurationMs(info));
+    if (sound_file) {
+        device.length = double(SoundFileDurationMs(info));
+    } else {
+        const int64_t duration = MovieLayer()->duration(device.sound);
+        device.length = duration > 0 ? double(duration / kNanosecondsPerMs) : 0.0;
+    }
+    if (device.sound != nullptr) MovieLayer()->natural_size(device.sound, &device.width, &device.height);
     device.to = device.length;
     MCIDEVICEID id = g_next_id++;
     g_devices.emplace(id, device);
@@ -154,6 +195,7 @@ MCIERROR Play(Device& device, DWORD_PTR flags, const MCI_PLAY_PARMS* parameters)
     device.anchor = NowMs();
     device.mode = Mode::kPlaying;
     Advance(device);
+    Follow(device);
     // A play that waits holds the caller until it ends, as a device with output would; a repeating
     // one never ends, so it does not wait, and neither does a device that stands still.
     if ((flags & MCI_WAIT) != 0 && !device.repeat && device.speed != 0) {
@@ -192,6 +234,7 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
 {
     switch (message) {
     case MCI_CLOSE:
+        CloseSound(device);
         g_devices.erase(id);
         return 0;
     case MCI_PLAY:
@@ -199,6 +242,7 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
     case MCI_PAUSE:
         Advance(device);
         if (device.mode == Mode::kPlaying) device.mode = Mode::kPaused;
+        Follow(device);
         return 0;
     case MCI_RESUME:
         Advance(device);
@@ -208,11 +252,13 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
                             reinterpret_cast<const MCI_GENERIC_PARMS*>(parameters)->dwCallback);
         device.mode = Mode::kPlaying;
         device.anchor = NowMs();
+        Follow(device);
         return 0;
     case MCI_STOP:
         Advance(device);
         device.mode = Mode::kStopped;
         DropNotification(device);
+        Follow(device);
         return 0;
     case MCI_SEEK: {
         const auto* seek = reinterpret_cast<const MCI_SEEK_PARMS*>(parameters);
@@ -222,6 +268,7 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
         DropNotification(device);
         device.mode = Mode::kStopped;
         device.position = seek->dwTo;
+        Follow(device);
         return 0;
     }
     case MCI_SET: {
@@ -234,6 +281,7 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
             if (int32_t(set->dwSpeed) < 0) return MCIERR_OUTOFRANGE;
             Advance(device);
             device.speed = set->dwSpeed;
+            Follow(device);
         }
         return 0;
     }
@@ -244,6 +292,7 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
             return MCIERR_UNSUPPORTED_FUNCTION;
         if ((flags & MCI_DGV_SETAUDIO_VALUE) != 0)
             device.volume = audio->dwValue > 1000 ? 1000 : audio->dwValue;
+        if (device.sound != nullptr) MovieLayer()->set_volume(device.sound, double(device.volume) / 1000.0);
         return 0;
     }
     case MCI_STATUS:
@@ -257,13 +306,14 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
             device.position + ((flags & MCI_DGV_STEP_REVERSE) != 0 ? -frames : frames) * kStepMs;
         device.position = position < 0 ? 0 : position > device.length ? device.length : position;
         device.mode = Mode::kStopped;
+        Follow(device);
         return 0;
     }
     case MCI_WHERE: {
-        // Sound has no picture: its source rectangle is empty.
+        // The picture's size; sound has none, and its source rectangle is empty.
         auto* where = reinterpret_cast<MCI_DGV_RECT_PARMS*>(parameters);
         if (where == nullptr) return MCIERR_MISSING_STRING_ARGUMENT;
-        where->rc = RECT{0, 0, 0, 0};
+        where->rc = RECT{0, 0, LONG(device.width), LONG(device.height)};
         return 0;
     }
     case MCI_WINDOW: {
@@ -291,6 +341,8 @@ MCIDEVICEID MciFindDevice(const char* name)
 
 void MciCloseAll()
 {
+    for (auto& [id, device] : g_devices)
+        CloseSound(device);
     g_devices.clear();
 }
 

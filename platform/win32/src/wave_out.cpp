@@ -1,6 +1,8 @@
 // Wave output against the monotonic clock: each device that plays has a thread that marks its queued
 // buffers done when their samples would have played, one after another, as a sound device does. The
-// thread starts with the first buffer: a device opened only to ask its volume costs no thread.
+// thread starts with the first buffer: a device opened only to ask its volume costs no thread. The
+// samples are heard through the movie layer when it is there (its sound goes to the desktop's sound
+// server); the clock still decides when a buffer is done, so timing is the same with and without it.
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "movie_layer_private.h"
 #include "platform/win32/include/zt_win32_wave.h"
 
 struct ZtWin32WaveOut
@@ -22,6 +25,8 @@ struct ZtWin32WaveOut
     bool closing = false;
     // Bumped by a reset, so that a buffer being timed is not marked a second time.
     uint64_t generation = 0;
+    // The buffer being heard (main thread only).
+    ZtMovie* sound = nullptr;
 };
 
 namespace {
@@ -66,6 +71,34 @@ void RunClock(ZtWin32WaveOut* device)
     }
 }
 
+double LeftVolume(DWORD volume)
+{
+    return double(volume & 0xFFFF) / 65535.0;
+}
+
+void Silence(ZtWin32WaveOut* device)
+{
+    if (device->sound == nullptr) return;
+    zt_win32::MovieLayer()->close(device->sound);
+    device->sound = nullptr;
+}
+
+// The newest buffer is heard, looped as often as it is timed.
+void Sound(ZtWin32WaveOut* device, const WAVEHDR& header)
+{
+    const ZtMovieLayer* layer = zt_win32::MovieLayer();
+    if (layer == nullptr) return;
+    Silence(device);
+    DWORD flags = __atomic_load_n(&header.dwFlags, __ATOMIC_ACQUIRE);
+    uint32_t loops =
+        (flags & (WHDR_BEGINLOOP | WHDR_ENDLOOP)) == (WHDR_BEGINLOOP | WHDR_ENDLOOP) && header.dwLoops > 1
+            ? uint32_t(header.dwLoops)
+            : 1;
+    device->sound = layer->play_samples(header.lpData, header.dwBufferLength, device->format.nChannels,
+                                        device->format.wBitsPerSample, device->format.nSamplesPerSec, loops,
+                                        LeftVolume(s_volume.load()));
+}
+
 bool FormatIsPlayable(const WAVEFORMATEX& format)
 {
     if (format.wFormatTag != WAVE_FORMAT_PCM) return false;
@@ -103,6 +136,7 @@ MMRESULT WINAPI waveOutClose(HWAVEOUT hwo)
         if (!hwo->queue.empty()) return WAVERR_STILLPLAYING;
         hwo->closing = true;
     }
+    Silence(hwo);
     hwo->wake.notify_all();
     if (hwo->clock.joinable()) hwo->clock.join();
     delete hwo;
@@ -131,6 +165,9 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh)
     if (hwo == nullptr) return MMSYSERR_INVALHANDLE;
     if (pwh == nullptr || cbwh < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
     if ((__atomic_load_n(&pwh->dwFlags, __ATOMIC_ACQUIRE) & WHDR_PREPARED) == 0) return WAVERR_UNPREPARED;
+    // The sound starts before the clock does, so that however long the output takes to start (the
+    // first one loads the media framework) the buffer is not done before it was heard.
+    Sound(hwo, *pwh);
     {
         std::lock_guard<std::mutex> guard(hwo->lock);
         __atomic_fetch_and(&pwh->dwFlags, ~DWORD(WHDR_DONE), __ATOMIC_ACQ_REL);
@@ -141,6 +178,7 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh)
         } catch (...) {
             if (!hwo->queue.empty() && hwo->queue.back() == pwh) hwo->queue.pop_back();
             __atomic_fetch_and(&pwh->dwFlags, ~DWORD(WHDR_INQUEUE), __ATOMIC_ACQ_REL);
+            Silence(hwo);
             return MMSYSERR_NOMEM;
         }
     }
@@ -159,6 +197,7 @@ MMRESULT WINAPI waveOutReset(HWAVEOUT hwo)
         ++hwo->generation;
     }
     hwo->wake.notify_all();
+    Silence(hwo);
     return MMSYSERR_NOERROR;
 }
 
@@ -174,5 +213,6 @@ MMRESULT WINAPI waveOutSetVolume(HWAVEOUT hwo, DWORD dwVolume)
 {
     if (hwo == nullptr) return MMSYSERR_INVALHANDLE;
     s_volume.store(dwVolume);
+    if (hwo->sound != nullptr) zt_win32::MovieLayer()->set_volume(hwo->sound, LeftVolume(dwVolume));
     return MMSYSERR_NOERROR;
 }

@@ -1,4 +1,5 @@
-// A player on a card with a sound file open through the media control interface: its properties as
+// A player on a card with a sound file open through the media control interface (the player's
+// "dontuseqt" set, as when the movie layer is absent): its properties as
 // the device reports them, the play range that the selection and the standing time give, closing,
 // and a file the devices cannot read.
 
@@ -48,6 +49,8 @@ protected:
         m_sound = m_folder + "/four.wav";
         zt_win32::SoundFileInfo info{zt_win32::kSoundFileWave, 1, 1, 8, 8000, 32000};
         ASSERT_TRUE(zt_win32::WriteSilentSoundFile(m_sound, info));
+        // The media control interface, which also plays when the movie layer is absent.
+        m_player.SetDontUseQuickTime(true);
         m_player.SetOwner(m_stack);
         m_player.Open();
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/controls/audio_clip.h"
+#include "engine/controls/movie_layer.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_recording.h"
 #include "engine/controls/quicktime.h"
@@ -195,11 +196,13 @@ TEST_F(Multimedia, FunctionsOfTheMediaLayer)
         const char* expression;
         const char* value;
     };
+    // The movie layer's version when its library is there.
+    const ZtMovieLayer* layer = ZtMovieLayerGet();
     const Case cases[] = {
         {"the sound", "done"},
         {"the movie", "done"},
-        {"the qtVersion", "0.0"},
-        {"the qtEffects", ""},
+        {"the qtVersion", layer != nullptr ? layer->version_text() : "0.0"},
+        {"the qtEffects", layer != nullptr ? "Cross Fade\nIris\nPush\nWipe" : ""},
         {"the recordLoudness", "0"},
         {"mciSendString(\"status nothing mode\") & \"/\" & the result", "/No open device has this name."},
         {"mciSendString(\"open \" & quote & \"/no/such/file.wav\" & quote) & \"/\" & the result",

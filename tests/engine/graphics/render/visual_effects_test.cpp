@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/movie_layer.h"
 #include "engine/controls/quicktime.h"
 #include "tests/support/stack_surface_double.h"
 #include "tests/support/test_paths.h"
@@ -217,9 +218,10 @@ TEST_F(VisualEffectsTest, KindsWithoutARendererDrawNothing)
     EXPECT_FALSE(t_drawn);
     EXPECT_TRUE(Frame(kZtVisualEffectKindQuickTime, 0, 500, &t_drawn).empty());
     EXPECT_FALSE(t_drawn);
-    // Without QuickTime no named effect is known.
+    // The movie layer is ready when its library is there; an empty name is no effect either way.
     ZtQuickTimeInitialize();
-    EXPECT_EQ(ZtQuickTimeGetState(), kZtQuickTimeUnavailable);
+    EXPECT_EQ(ZtQuickTimeGetState(),
+              ZtMovieLayerGet() != nullptr ? kZtQuickTimeReady : kZtQuickTimeUnavailable);
     EXPECT_FALSE(ZtQuickTimeEffectPrepare(0, kZtEmptyString, 0, m_a, m_b, ZtRectangle{0, 0, 1, 1}));
     // The start frame shows A over the effect rectangle.
     ZtTestStackSurface t_surface(160, 140);
@@ -299,6 +301,57 @@ TEST_F(VisualEffectsTest, MiddleFramesMatchTheStoredPicture)
                     std::max(t_worst, std::abs(int((a >> t_shift) & 0xFF) - int((b >> t_shift) & 0xFF)));
         }
     EXPECT_LE(t_worst, 2);
+}
+
+TEST_F(VisualEffectsTest, TheMovieLayersTransitionsDrawTheirFirstMiddleAndLastFrames)
+{
+    if (ZtMovieLayerGet() == nullptr) GTEST_SKIP() << "the movie layer is not built here";
+    const std::vector<float> kFull = {10, 20, 128, 96}, kWhole = {0, 0, 128, 96};
+    const struct
+    {
+        const char* name;
+        uint32_t direction;
+        uint32_t t;
+        std::vector<Call> calls;
+    } kCases[] = {
+        // The first frame is never the bare before image; the last is the after image.
+        {"Cross Fade", 0, 0, {A(kFull, kWhole), B(kFull, kWhole, 0.001f, 2)}},
+        {"Cross Fade", 0, 500, {A(kFull, kWhole), B(kFull, kWhole, 0.5f, 2)}},
+        {"Cross Fade", 0, 1000, {A(kFull, kWhole), B(kFull, kWhole, 1, 2)}},
+        // Push left: the after image comes in from the right.
+        {"Push",
+         kZtVisualEffectDirectionLeft,
+         500,
+         {A({-54, 20, 128, 96}, kWhole), B({74, 20, 128, 96}, kWhole)}},
+        {"Push", kZtVisualEffectDirectionBottom, 1000, {A({10, 116, 128, 96}, kWhole), B(kFull, kWhole)}},
+        // Wipe right reveals the after image from the left; wipe left runs reversed, its sources
+        // swapped, so its first frame is the after image under a full before image.
+        {"Wipe", kZtVisualEffectDirectionRight, 500, {A(kFull, kWhole), B({10, 20, 64, 96}, {0, 0, 64, 96})}},
+        {"Wipe", kZtVisualEffectDirectionLeft, 0, {B(kFull, kWhole), A(kFull, kWhole)}},
+        {"Wipe", kZtVisualEffectDirectionLeft, 1000, {B(kFull, kWhole), A({10, 20, 0, 96}, {0, 0, 0, 96})}},
+        // The iris opens a box from the centre; a four-character type names it too.
+        {"Iris",
+         kZtVisualEffectDirectionOpen,
+         500,
+         {A(kFull, kWhole), B({42, 44, 64, 48}, {32, 24, 64, 48})}},
+        {"smp2", kZtVisualEffectDirectionOpen, 1000, {A(kFull, kWhole), B(kFull, kWhole)}},
+    };
+    for (const auto& c : kCases) {
+        ZtStringRef name = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithCString(c.name, name));
+        ASSERT_TRUE(ZtQuickTimeEffectPrepare(0, name, c.direction, m_a, m_b, ZtRectangle{10, 20, 128, 96}))
+            << c.name;
+        ZtValueRelease(name);
+        EXPECT_EQ(Frame(kZtVisualEffectKindQuickTime, c.direction, c.t), c.calls) << c.name << " at " << c.t;
+        ZtQuickTimeEffectEnd();
+    }
+    // Names it does not know, and four characters that are no type it draws, leave the plain effect.
+    for (const char* unknown : {"Explode", "abcd"}) {
+        ZtStringRef name = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithCString(unknown, name));
+        EXPECT_FALSE(ZtQuickTimeEffectPrepare(0, name, 0, m_a, m_b, ZtRectangle{10, 20, 128, 96})) << unknown;
+        ZtValueRelease(name);
+    }
 }
 
 } // namespace

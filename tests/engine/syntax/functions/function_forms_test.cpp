@@ -182,17 +182,20 @@ const RunCase kRunCases[] = {
     // "the result" read as a number where a number is taken, and as its text where the text is: a
     // number answer, a text that reads as a number (kept as written), one that does not, and the
     // numberFormat applied to a number answer.
-    {"put 1 into s\nfive\nadd the result to s\nput s & \",\" & the result * 2 & \",\" & (the result + 0.5) & cr "
+    {"put 1 into s\nfive\nadd the result to s\nput s & \",\" & the result * 2 & \",\" & (the result + 0.5) & "
+     "cr "
      "after $log",
      1,
      {"6,10,5.5"},
      {}},
-    {"put 1 into s\ntextnum\nadd the result to s\nput s & \",\" & the result & \",\" & the result * 2 & cr after $log",
+    {"put 1 into s\ntextnum\nadd the result to s\nput s & \",\" & the result & \",\" & the result * 2 & cr "
+     "after $log",
      1,
      {"4.5,3.50,7"},
      {}},
     {"put 1 into s\nword\nadd the result to s", 0, {}, {10, 241}},
-    {"set the numberFormat to \"0.00\"\nfive\nput the result & \",\" & (the result is strictly a real) & cr after "
+    {"set the numberFormat to \"0.00\"\nfive\nput the result & \",\" & (the result is strictly a real) & cr "
+     "after "
      "$log",
      1,
      {"5.00,true"},
@@ -203,8 +206,8 @@ const RunCase kRunCases[] = {
      {}},
     // "me", "the target" and the bare "target" (its contents) answer texts.
     {"put me into a\nput the target into b\nput target into c\nput 1 & cr after $log", 1, {"1"}, {}},
-    // A function of a module answers through its operation: the movie layer's version.
-    {"put the qtVersion & cr after $log", 1, {"0.0"}, {}},
+    // A function of a module answers through its operation: the playing movie, "done" with none.
+    {"put the movie & cr after $log", 1, {"done"}, {}},
 };
 
 class FunctionRuns : public ZtScriptRunTest, public testing::WithParamInterface<RunCase>
