@@ -13,8 +13,14 @@
 #include <vector>
 
 #include "tests/support/fuzz_replay.h"
+#include "tests/support/toolkit_quirks.h"
 
 static const ZtFuzzTarget* s_target = nullptr;
+
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return ZT_TOOLKIT_LEAK_SUPPRESSIONS;
+}
 
 static bool ReplayFile(const std::filesystem::path& path)
 {
@@ -30,6 +36,7 @@ static bool ReplayFile(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
+    ZtTestAvoidToolkitQuirks();
     for (const ZtFuzzTarget* target = kZtFuzzTargets; argc > 1 && target->name != nullptr; ++target)
         if (std::string_view(target->name) == argv[1]) s_target = target;
     if (s_target == nullptr) {

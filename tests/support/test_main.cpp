@@ -8,6 +8,7 @@
 
 #include "foundation/include/zt_foundation.h"
 #include "tests/support/private_fonts.h"
+#include "tests/support/toolkit_quirks.h"
 
 namespace {
 
@@ -26,9 +27,15 @@ public:
 
 } // namespace
 
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return ZT_TOOLKIT_LEAK_SUPPRESSIONS;
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    ZtTestAvoidToolkitQuirks();
     // Fields lay their text out when they open: every test measures in the same fonts, whatever
     // the machine has installed.
     ZtTestUsePrivateFonts();

@@ -95,13 +95,6 @@ public:
     std::vector<Sent> sent;
 };
 
-// The media framework and its object system keep allocations (type registries, plugin caches) for
-// the life of the process: those are not the engine's leaks.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgstreamer-1.0.so\n";
-}
-
 // A player whose messages to itself are noted too (the end of a play goes straight to it).
 class NotingPlayer : public ZtPlayer
 {

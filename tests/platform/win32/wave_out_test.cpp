@@ -11,13 +11,6 @@
 
 namespace {
 
-// The devices are heard through the movie layer when it is built; the media framework and its object
-// system keep allocations for the life of the process, which are not the host's leaks.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgstreamer-1.0.so\n";
-}
-
 WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits)
 {
     WAVEFORMATEX format{};
