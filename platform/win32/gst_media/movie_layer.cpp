@@ -171,10 +171,30 @@ GstElement* MakeSoundOutput(ZtMovie& movie)
     return sink;
 }
 
-bool WaitForState(GstElement* pipeline)
+// Waits until the pipeline stands paused with its first data, or an element of it reports an error
+// (which leaves the state change pending, so the bus is watched as well). `error` gets the error's
+// text.
+bool WaitForPreroll(GstElement* pipeline, GstBus* bus, std::string& error)
 {
-    GstState state, pending;
-    return gst_element_get_state(pipeline, &state, &pending, kStateWait) != GST_STATE_CHANGE_FAILURE;
+    constexpr GstClockTime kStep = GST_SECOND / 20;
+    for (GstClockTime waited = 0; waited < kStateWait; waited += kStep) {
+        GstState state, pending;
+        const GstStateChangeReturn answer = gst_element_get_state(pipeline, &state, &pending, kStep);
+        if (answer == GST_STATE_CHANGE_SUCCESS || answer == GST_STATE_CHANGE_NO_PREROLL) return true;
+        GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+        if (message == nullptr && answer != GST_STATE_CHANGE_FAILURE) continue;
+        error = "could not open the media";
+        if (message != nullptr) {
+            GError* reported = nullptr;
+            gst_message_parse_error(message, &reported, nullptr);
+            if (reported != nullptr) error = reported->message;
+            g_clear_error(&reported);
+            gst_message_unref(message);
+        }
+        return false;
+    }
+    error = "the media took too long to open";
+    return false;
 }
 
 void DestroyMovie(ZtMovie* movie)
@@ -237,23 +257,38 @@ void ReadStreamFacts(ZtMovie& movie)
     gst_caps_unref(caps);
 }
 
-ZtMovie* Open(const char* location)
+// Answers the AIFF parser's question how it may read with "pushed" only. Reading by pulling, it
+// starts its stream while the decoder bin is still linking what follows it; under load its first
+// data then meets an unlinked pad, it stops, and the bin swallows its error, so the movie never
+// opens. Pushed, its data comes only once the bin has linked it.
+GstPadProbeReturn ReadPushed(GstPad*, GstPadProbeInfo* info, gpointer)
 {
-    if (location == nullptr || *location == 0) {
-        Fail("no file");
-        return nullptr;
+    GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+    if (GST_QUERY_TYPE(query) != GST_QUERY_SCHEDULING) return GST_PAD_PROBE_OK;
+    gst_query_set_scheduling(query, GstSchedulingFlags(0), 1, -1, 0);
+    gst_query_add_scheduling_mode(query, GST_PAD_MODE_PUSH);
+    return GST_PAD_PROBE_HANDLED;
+}
+
+void ElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
+{
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory == nullptr || std::strcmp(GST_OBJECT_NAME(factory), "aiffparse") != 0) return;
+    if (GstPad* pad = gst_element_get_static_pad(element, "sink")) {
+        gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_QUERY_UPSTREAM | GST_PAD_PROBE_TYPE_PUSH),
+                          ReadPushed, nullptr, nullptr);
+        gst_object_unref(pad);
     }
-    gchar* uri = gst_uri_is_valid(location) ? g_strdup(location) : gst_filename_to_uri(location, nullptr);
-    if (uri == nullptr) {
-        Fail("not a file or URL");
-        return nullptr;
-    }
+}
+
+// A movie's playbin, paused at its start, or null with t_error set.
+ZtMovie* OpenPaused(const gchar* uri)
+{
     auto* movie = new ZtMovie;
     movie->pipeline = gst_element_factory_make("playbin", nullptr);
     movie->video_sink = gst_element_factory_make("appsink", nullptr);
     GstElement* sound = MakeSoundOutput(*movie);
     if (movie->pipeline == nullptr || movie->video_sink == nullptr || sound == nullptr) {
-        g_free(uri);
         if (movie->video_sink != nullptr) gst_object_unref(movie->video_sink);
         movie->video_sink = nullptr;
         if (sound != nullptr) gst_object_unref(sound);
@@ -270,26 +305,35 @@ ZtMovie* Open(const char* location)
     callbacks.new_preroll = NewPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(movie->video_sink), &callbacks, movie, nullptr);
     g_object_set(movie->pipeline, "uri", uri, "video-sink", movie->video_sink, "audio-sink", sound, nullptr);
-    g_free(uri);
+    g_signal_connect(movie->pipeline, "deep-element-added", G_CALLBACK(ElementAdded), nullptr);
     movie->bus = gst_element_get_bus(movie->pipeline);
     gst_bus_set_sync_handler(movie->bus, BusSync, nullptr, nullptr);
+    std::string error = "could not open the media";
     if (gst_element_set_state(movie->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-        !WaitForState(movie->pipeline)) {
-        std::string text = "could not open the media";
-        if (GstMessage* message = gst_bus_pop_filtered(movie->bus, GST_MESSAGE_ERROR)) {
-            GError* error = nullptr;
-            gst_message_parse_error(message, &error, nullptr);
-            if (error != nullptr) text = error->message;
-            g_clear_error(&error);
-            gst_message_unref(message);
-        }
+        !WaitForPreroll(movie->pipeline, movie->bus, error)) {
         DestroyMovie(movie);
-        t_error = text;
+        t_error = error;
         return nullptr;
     }
     gst_bus_set_flushing(movie->bus, TRUE);
     gst_bus_set_flushing(movie->bus, FALSE);
     ReadStreamFacts(*movie);
+    return movie;
+}
+
+ZtMovie* Open(const char* location)
+{
+    if (location == nullptr || *location == 0) {
+        Fail("no file");
+        return nullptr;
+    }
+    gchar* uri = gst_uri_is_valid(location) ? g_strdup(location) : gst_filename_to_uri(location, nullptr);
+    if (uri == nullptr) {
+        Fail("not a file or URL");
+        return nullptr;
+    }
+    ZtMovie* movie = OpenPaused(uri);
+    g_free(uri);
     return movie;
 }
 
