@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,8 +50,20 @@ const TypeBinding kTypeBindings[] = {
     {"ZtForeignSSizeTypeInfo", ZtForeignSSizeTypeInfo},
 };
 
+// Whether a symbol lies in the program itself rather than in a library it loaded.
+bool IsInProgram(void* symbol)
+{
+    Dl_info own;
+    Dl_info found;
+    return dladdr(reinterpret_cast<void*>(&IsInProgram), &own) != 0 && dladdr(symbol, &found) != 0 &&
+           found.dli_fbase == own.dli_fbase;
+}
+
 // The type info function of a binding name: the foundation's own from the table, else one that the
-// built-in modules name, else a function the program exports under that name (null when there is none). False only when memory runs out.
+// built-in modules name, else a function the program itself exports under that name (null when there
+// is none). The handlers that compiled code and the built-in modules call are never type info
+// functions, and neither is anything of a library the program loaded, so a module file cannot have
+// them called without their arguments. False only when memory runs out.
 bool FindTypeBinding(ZtStringRef binding, ZtTypeInfoRef (*&r_function)(void))
 {
     for (const TypeBinding& entry : kTypeBindings) {
@@ -61,9 +74,19 @@ bool FindTypeBinding(ZtStringRef binding, ZtTypeInfoRef (*&r_function)(void))
     }
     char* name;
     if (!ZtStringConvertToUTF8String(binding, name)) return false;
-    void* function = ZtScriptFindBuiltinFunction(name);
-    if (function == nullptr) function = dlsym(RTLD_DEFAULT, name);
-    r_function = reinterpret_cast<ZtTypeInfoRef (*)(void)>(function);
+    const ZtBuiltinModuleTypeBinding* first = kZtBuiltinModuleTypeBindings;
+    const ZtBuiltinModuleTypeBinding* last = first + kZtBuiltinModuleTypeBindingCount;
+    const ZtBuiltinModuleTypeBinding* found =
+        std::lower_bound(first, last, name, [](const ZtBuiltinModuleTypeBinding& entry, const char* key) {
+            return std::strcmp(entry.name, key) < 0;
+        });
+    if (found != last && std::strcmp(found->name, name) == 0) {
+        r_function = found->function;
+    } else {
+        void* function = ZtScriptFindBuiltinFunction(name) == nullptr ? dlsym(RTLD_DEFAULT, name) : nullptr;
+        if (function != nullptr && !IsInProgram(function)) function = nullptr;
+        r_function = reinterpret_cast<ZtTypeInfoRef (*)(void)>(function);
+    }
     ZtMemoryDeallocate(name);
     return true;
 }

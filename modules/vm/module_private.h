@@ -413,8 +413,8 @@ extern const uint32_t kZtBuiltinModuleCount;
 // a null table ends the deferral.
 bool ZtScriptDeferBuiltinModules(const ZtBuiltinModuleEntry* table, uint32_t count, ZtScriptModuleRef* slots);
 
-// The native functions and type-info getters that the built-in modules bind, sorted by name, so
-// that they bind without the program's export table.
+// The native functions that the built-in modules bind, sorted by name, so that they bind without
+// the program's export table.
 struct ZtBuiltinModuleSymbol
 {
     const char* name;
@@ -422,3 +422,12 @@ struct ZtBuiltinModuleSymbol
 };
 extern const ZtBuiltinModuleSymbol kZtBuiltinModuleSymbols[];
 extern const uint32_t kZtBuiltinModuleSymbolCount;
+
+// The type-info getters that the built-in modules' foreign types bind, sorted by name.
+struct ZtBuiltinModuleTypeBinding
+{
+    const char* name;
+    ZtTypeInfoRef (*function)(void);
+};
+extern const ZtBuiltinModuleTypeBinding kZtBuiltinModuleTypeBindings[];
+extern const uint32_t kZtBuiltinModuleTypeBindingCount;

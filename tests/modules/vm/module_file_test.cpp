@@ -228,6 +228,12 @@ TEST_F(ModuleFile, IndexesOutsideTheModuleAreRefused)
         {"foreign type that the program lacks",
          [](TestModule& m) { m.AddType(ForeignType("NoSuchTypeInfo")); },
          "spoilt not usable - unable to resolve foreign type 'NoSuchTypeInfo'"},
+        {"foreign type naming a handler of compiled code",
+         [](TestModule& m) { m.AddType(ForeignType("ZtScriptBuiltinThrow")); },
+         "spoilt not usable - unable to resolve foreign type 'ZtScriptBuiltinThrow'"},
+        {"foreign type naming a function of a library",
+         [](TestModule& m) { m.AddType(ForeignType("abort")); },
+         "spoilt not usable - unable to resolve foreign type 'abort'"},
     };
     for (const Case& test : cases) {
         TestModule module = Simple("spoilt");
