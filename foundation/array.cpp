@@ -11,6 +11,7 @@
 // array, or copies it. So copies cost constant time and a uniquely held table is never duplicated.
 
 #include "foundation/include/zt_array.h"
+#include "foundation/include/zt_array_entries.h"
 
 #include <sys/mman.h>
 
@@ -995,7 +996,7 @@ Slot* SlotAtTextPlace(ArrayRecord* record, bool case_sensitive, ZtStringRef key)
         if (case_sensitive) return nullptr;
     }
     return ZtStringIsEqualTo(name, key, TextKeyOption(case_sensitive, IsFormSensitive(record))) ? &slot
-                                                                                               : nullptr;
+                                                                                                : nullptr;
 }
 
 } // namespace
@@ -1211,6 +1212,31 @@ bool ZtArrayIterate(ZtArrayRef array, uint32_t& x_cursor, ZtNameRef& r_key, ZtVa
         }
     }
     return false;
+}
+
+bool ZtArrayIterateEntries(ZtArrayRef array, uint32_t& x_cursor, ZtArrayEntry& r_entry)
+{
+    ArrayRecord* contents = Contents(RecordOf(array));
+    uint32_t capacity = Capacity(contents);
+    for (uint32_t i = x_cursor; i < capacity; ++i) {
+        const Slot& slot = Slots(contents)[i];
+        if (IsOccupied(slot)) {
+            bool number = IsNumberKey(slot.key);
+            r_entry.name = number ? nullptr : slot.key;
+            r_entry.number = number ? NumberOfKey(slot.key) : 0;
+            r_entry.value = slot.value;
+            x_cursor = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t ZtArrayEntryKeyLength(const ZtArrayEntry& entry)
+{
+    if (entry.name != nullptr) return ZtStringGetLength(ZtNameGetString(entry.name));
+    char text[20];
+    return NumberKeyText(entry.number, text);
 }
 
 bool ZtArrayCopy(ZtArrayRef array, ZtArrayRef& r_copy)

@@ -12,6 +12,7 @@
 #include "engine/core/number_format.h"
 #include "engine/objects/io/object_stream.h"
 #include "engine/objects/io/stack_file_io.h"
+#include "foundation/include/zt_array_entries.h"
 #include "foundation/include/zt_data.h"
 
 namespace {
@@ -117,10 +118,9 @@ uint64_t MeasureEntry(uint32_t key_length, ZtValueRef value)
         if (ZtArrayIsEmpty(nested)) return uint64_t(key_length) + 10;
         uint64_t measure = 5;
         uint32_t cursor = 0;
-        ZtNameRef key;
-        ZtValueRef element;
-        while (ZtArrayIterate(nested, cursor, key, element))
-            measure += MeasureEntry(ZtStringGetLength(ZtNameGetString(key)), element);
+        ZtArrayEntry entry;
+        while (ZtArrayIterateEntries(nested, cursor, entry))
+            measure += MeasureEntry(ZtArrayEntryKeyLength(entry), entry.value);
         return key_length + 6 + measure;
     }
     default:
@@ -300,11 +300,16 @@ bool KeyRange(ZtArrayRef array, int64_t& r_minimum, int64_t& r_maximum)
     if (count == 0) return false;
     int64_t minimum = INT64_MAX, maximum = INT64_MIN;
     uint32_t cursor = 0;
-    ZtNameRef key;
-    ZtValueRef value;
-    while (ZtArrayIterate(array, cursor, key, value)) {
+    ZtArrayEntry entry;
+    while (ZtArrayIterateEntries(array, cursor, entry)) {
+        // A key held as a number is in its shortest decimal form already.
         int32_t integer;
-        if (!KeyInteger(key, integer)) return false;
+        if (entry.name == nullptr) {
+            if (entry.number < INT32_MIN || entry.number > INT32_MAX) return false;
+            integer = int32_t(entry.number);
+        } else if (!KeyInteger(entry.name, integer)) {
+            return false;
+        }
         minimum = std::min<int64_t>(minimum, integer);
         maximum = std::max<int64_t>(maximum, integer);
     }
@@ -413,11 +418,10 @@ uint32_t ZtArrayMeasureLegacy(ZtArrayRef array, bool nested_only)
     if (nested_only && !ZtArrayHasNestedArray(array)) return 0;
     uint64_t measure = 5;
     uint32_t cursor = 0;
-    ZtNameRef key;
-    ZtValueRef value;
-    while (ZtArrayIterate(array, cursor, key, value)) {
-        if (nested_only && !ZtValueIsArray(value)) continue;
-        measure += MeasureEntry(ZtStringGetLength(ZtNameGetString(key)), value);
+    ZtArrayEntry entry;
+    while (ZtArrayIterateEntries(array, cursor, entry)) {
+        if (nested_only && !ZtValueIsArray(entry.value)) continue;
+        measure += MeasureEntry(ZtArrayEntryKeyLength(entry), entry.value);
     }
     return measure > UINT32_MAX ? UINT32_MAX : uint32_t(measure);
 }
@@ -425,10 +429,9 @@ uint32_t ZtArrayMeasureLegacy(ZtArrayRef array, bool nested_only)
 bool ZtArrayHasNestedArray(ZtArrayRef array)
 {
     uint32_t cursor = 0;
-    ZtNameRef key;
-    ZtValueRef value;
-    while (ZtArrayIterate(array, cursor, key, value))
-        if (ZtValueIsArray(value)) return true;
+    ZtArrayEntry entry;
+    while (ZtArrayIterateEntries(array, cursor, entry))
+        if (ZtValueIsArray(entry.value)) return true;
     return false;
 }
 

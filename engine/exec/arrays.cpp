@@ -16,6 +16,7 @@
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/file_handle.h"
+#include "foundation/include/zt_array_entries.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ bool SortedEntries(ZtArrayRef array, std::vector<Entry>& r_entries)
     Entry entry;
     while (ZtArrayIterate(array, cursor, entry.key, entry.value))
         r_entries.push_back(entry);
+    if (cursor == kZtArrayIterateFailed) return false;
     std::sort(r_entries.begin(), r_entries.end(), [](const Entry& a, const Entry& b) {
         return ZtStringCompareTo(ZtNameGetString(a.key), ZtNameGetString(b.key),
                                  kZtStringOptionCompareExact) < 0;
@@ -160,6 +162,10 @@ bool Union(ZtExecContext& context, ZtValueRef target, ZtValueRef source, bool re
             return false;
         }
     }
+    if (cursor == kZtArrayIterateFailed) {
+        ZtValueRelease(result);
+        return false;
+    }
     r_result = result;
     return true;
 }
@@ -197,6 +203,10 @@ bool Intersect(ZtExecContext& context, ZtValueRef target, ZtValueRef source, boo
             ZtValueRelease(result);
             return false;
         }
+    }
+    if (cursor == kZtArrayIterateFailed) {
+        ZtValueRelease(result);
+        return false;
     }
     r_result = result;
     return true;
@@ -283,6 +293,7 @@ GridStatus ReadGrid(ZtArrayRef array, Grid& r_grid)
         low_column = std::min(low_column, parts[1]);
         high_column = std::max(high_column, parts[1]);
     }
+    if (cursor == kZtArrayIterateFailed) return kGridNoMemory;
     int64_t row_count = int64_t(high_row) - low_row + 1, column_count = int64_t(high_column) - low_column + 1;
     if (row_count * column_count != int64_t(count) || row_count > INT32_MAX || column_count > INT32_MAX)
         return kGridNotDense;
@@ -326,12 +337,11 @@ GridStatus ReadMatrix(ZtExecContext& context, ZtArrayRef array, ZtMatrix& r_matr
         return kGridNoMemory;
     }
     uint32_t cursor = 0, index = 0;
-    ZtNameRef key;
-    ZtValueRef element;
+    ZtArrayEntry entry;
     uint32_t status_before = context.GetStatus();
-    while (ZtArrayIterate(array, cursor, key, element)) {
+    while (ZtArrayIterateEntries(array, cursor, entry)) {
         double value;
-        if (!context.ConvertToReal(element, value)) {
+        if (!context.ConvertToReal(entry.value, value)) {
             context.SetStatus(status_before);
             ZtErrorRef error;
             if (ZtErrorCatch(error)) {
@@ -590,6 +600,7 @@ void ZtArraysExecCombineByColumn(ZtExecContext& context, ZtArrayRef array, ZtStr
             made = context.ConvertToString(element, text);
             if (made) columns.push_back(Column{int64_t(index), text, 0});
         }
+        if (cursor == kZtArrayIterateFailed) made = false;
     } catch (const std::bad_alloc&) {
         made = false;
     }
@@ -646,6 +657,7 @@ void ZtArraysExecCombineAsSet(ZtExecContext& context, ZtArrayRef array, ZtString
     ZtValueRef element;
     while (made && ZtArrayIterate(array, cursor, key, element))
         made = ZtListAppend(list, key);
+    made = made && cursor != kZtArrayIterateFailed;
     ZtStringRef text = nullptr;
     made = made && ZtListCopyAsString(list, text);
     ZtValueRelease(list);
@@ -731,6 +743,7 @@ void ZtArraysEvalExtents(ZtExecContext& context, ZtArrayRef array, ZtStringRef& 
                 high[i] = std::max(high[i], parts[i]);
             }
         }
+        if (cursor == kZtArrayIterateFailed) made = false;
     } catch (const std::bad_alloc&) {
         made = false;
     }
@@ -758,13 +771,12 @@ void ZtArraysEvalTransposeMatrix(ZtExecContext& context, ZtArrayRef array, ZtArr
     ZtArrayRef result = nullptr;
     bool made = ZtArrayCreateMutable(result);
     uint32_t cursor = 0, index = 0;
-    ZtNameRef key;
-    ZtValueRef element;
-    while (made && ZtArrayIterate(array, cursor, key, element)) {
+    ZtArrayEntry entry;
+    while (made && ZtArrayIterateEntries(array, cursor, entry)) {
         uint32_t position = grid.positions[index++];
         int32_t row = int32_t(grid.first_row + position / grid.columns);
         int32_t column = int32_t(grid.first_column + position % grid.columns);
-        made = StoreAtCell(result, column, row, element);
+        made = StoreAtCell(result, column, row, entry.value);
     }
     Deliver(context, made, result, r_array);
 }

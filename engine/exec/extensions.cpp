@@ -417,6 +417,7 @@ bool MapArray(ZtValueRef& x_value, Convert convert)
         changed = changed || converted != element;
         ZtValueRelease(converted);
     }
+    ok = ok && cursor != kZtArrayIterateFailed;
     ZtArrayRef immutable = nullptr;
     if (ok && changed) ok = ZtArrayCopyAndRelease(copy, immutable);
     if (!ok || !changed) {

@@ -107,6 +107,7 @@ bool Equal(ZtExecContext& context, ZtValueRef left, ZtValueRef right, bool& r_eq
                 return true;
             }
         }
+        if (cursor == kZtArrayIterateFailed) return false;
         r_equal = true;
         return true;
     }

@@ -554,6 +554,11 @@ void ZtMathEvalArrayByNumber(ZtExecContext& context, ZtArrayRef array, uint32_t 
             return;
         }
     }
+    if (cursor == kZtArrayIterateFailed) {
+        ZtValueRelease(result);
+        ZtExecFailWithoutError(context);
+        return;
+    }
     r_array = result;
 }
 
@@ -589,6 +594,11 @@ void ZtMathEvalArrayByArray(ZtExecContext& context, ZtArrayRef left, uint32_t op
                 context.Throw(code);
                 return;
             }
+        }
+        if (cursor == kZtArrayIterateFailed) {
+            ZtValueRelease(result);
+            ZtExecFailWithoutError(context);
+            return;
         }
     }
     r_array = result;

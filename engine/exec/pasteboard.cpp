@@ -8,6 +8,7 @@
 
 #include "engine/controls/image.h"
 #include "engine/core/globals.h"
+#include "engine/exec/exec_failure.h"
 #include "engine/objects/io/object_block.h"
 #include "engine/objects/object.h"
 #include "engine/objects/selection.h"
@@ -515,9 +516,11 @@ template <typename Set> void SetWhole(ZtExecContext& context, ZtClipboard* board
     bool ok = true;
     while (ok && ZtArrayIterate(array, cursor, key, element))
         ok = set(key, element);
-    if (!ok) board->Clear();
+    bool walked = cursor != kZtArrayIterateFailed;
+    if (!ok || !walked) board->Clear();
     board->Unlock();
     ZtValueRelease(array);
+    if (!walked) ZtExecFailWithoutError(context);
 }
 
 void GetRawData(ZtExecContext& context, ZtNameRef key, bool drag, ZtValueRef& r_value)

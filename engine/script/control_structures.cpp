@@ -1,7 +1,6 @@
 // Execution of statement lists, conditionals, loops, "switch" and "try".
 #include "engine/script/control_structures.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/core/globals.h"
@@ -9,6 +8,7 @@
 #include "engine/core/number_format.h"
 #include "engine/core/screen.h"
 #include "engine/exec/chunk_iterators.h"
+#include "engine/exec/exec_failure.h"
 #include "engine/objects/redraw.h"
 #include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
@@ -18,6 +18,7 @@
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
+#include "foundation/include/zt_array_entries.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, u
 
 // The statements of a list in order: ZtExecStatementList, inline in the counting loop, whose turns
 // are mostly this, and in "if".
-[[gnu::always_inline]] inline uint32_t RunStatementList(ZtExecContext& context, ZtStatement* list, uint32_t code)
+[[gnu::always_inline]] inline uint32_t RunStatementList(ZtExecContext& context, ZtStatement* list,
+                                                        uint32_t code)
 {
     uint32_t result = kZtExecStatusNormal;
     for (ZtStatement* statement = list; statement != nullptr; statement = statement->GetNext()) {
@@ -110,7 +112,7 @@ bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, u
 
 // One turn of a loop's body: ZtExecRepeatBodyOnce, inline in the counting loop.
 [[gnu::always_inline]] inline void RunBodyOnce(ZtExecContext& context, ZtStatement* body, uint16_t line,
-                                              uint16_t column, bool& r_stop)
+                                               uint16_t column, bool& r_stop)
 {
     uint32_t result = RunStatementList(context, body, 490);
     bool ended;
@@ -182,20 +184,11 @@ void ForEachByte(ZtExecContext& context, ZtStatement* body, ZtDataRef data, ZtVa
     ZtValueRelease(last);
 }
 
-// The element whose key is the decimal text of `key`; keys of a sequence may be negative.
+// The element whose key is the decimal text of `key`; keys of a sequence may be negative. The
+// lookup makes no name, so it cannot fail for want of memory.
 bool FetchElementAtKey(ZtArrayRef array, int64_t key, ZtValueRef& r_value)
 {
-    if (key >= 0 && key <= int64_t(UINT32_MAX))
-        return ZtArrayFetchValueAtIndex(array, uint32_t(key), r_value);
-    char text[24];
-    int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(key));
-    ZtNameRef name;
-    if (length <= 0 ||
-        !ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text), uint32_t(length), name))
-        return false;
-    bool found = ZtArrayFetchValue(array, true, name, r_value);
-    ZtValueRelease(name);
-    return found;
+    return ZtArrayFetchValueWithNumber(array, key, r_value);
 }
 
 void ForEachElement(ZtExecContext& context, ZtStatement* body, ZtArrayRef array, ZtVariableRef* variable,
@@ -214,12 +207,22 @@ void ForEachElement(ZtExecContext& context, ZtStatement* body, ZtArrayRef array,
         return;
     }
     uint32_t cursor = 0;
+    if (!keys) {
+        ZtArrayEntry entry;
+        while (!stop && ZtArrayIterateEntries(array, cursor, entry)) {
+            if (!variable->Set(context, entry.value, kZtVariableSetInto)) return;
+            ZtExecRepeatBodyOnce(context, body, line, column, stop);
+        }
+        return;
+    }
     ZtNameRef key;
     ZtValueRef element;
     while (!stop && ZtArrayIterate(array, cursor, key, element)) {
-        if (!variable->Set(context, keys ? ZtValueRef(key) : element, kZtVariableSetInto)) return;
+        if (!variable->Set(context, ZtValueRef(key), kZtVariableSetInto)) return;
         ZtExecRepeatBodyOnce(context, body, line, column, stop);
     }
+    // A key whose name could not be made ends the loop as a failure, not as the last key.
+    if (cursor == kZtArrayIterateFailed) ZtExecFailWithoutError(context);
 }
 
 void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text, ZtVariableRef* variable,

@@ -838,7 +838,12 @@ uint32_t IterateKeys(ZtExternalVariableRef variable, uint32_t* x_iterator, uint3
     uint32_t cursor = *x_iterator;
     ZtNameRef key = nullptr;
     ZtValueRef element = nullptr;
-    if (!ZtArrayIterate(static_cast<ZtArrayRef>(value), cursor, key, element)) return kZtExternalErrorNone;
+    if (!ZtArrayIterate(static_cast<ZtArrayRef>(value), cursor, key, element)) {
+        if (cursor != kZtArrayIterateFailed) return kZtExternalErrorNone;
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return kZtExternalErrorOutOfMemory;
+    }
     if (r_element != nullptr) {
         ZtExternalVariable* copy = new (std::nothrow) ZtExternalTemporaryVariable(element);
         if (copy == nullptr) return kZtExternalErrorOutOfMemory;

@@ -331,6 +331,7 @@ intptr_t ReadArray(const char* name, ZtXtableArray* record, bool keys_utf8, bool
         }
         filled += 1;
     }
+    if (cursor == kZtArrayIterateFailed) return Fail(r_code);
     record->count = int32_t(filled);
     return Succeed(r_code);
 }

@@ -212,6 +212,7 @@ bool ZtCanvasEffectMakeWithPropertyArray(uint32_t type, ZtArrayRef properties, Z
     ZtValueRef t_value;
     while (ZtArrayIterate(properties, t_cursor, t_key, t_value))
         if (!ApplyProperty(t_record, t_key, t_value)) return false;
+    if (t_cursor == kZtArrayIterateFailed) return false;
     return ZtCanvasEffectCreateWithRecord(t_record, r_effect);
 }
 

@@ -2,6 +2,7 @@
 // Lists are indexed 1-based (negative from the end) with strict resolution; element equality is
 // the foundation's exact value equality.
 
+#include "foundation/include/zt_array_entries.h"
 #include "modules/library/library_support.h"
 #include "modules/library/standard_library.h"
 
@@ -473,6 +474,10 @@ void ArrayColumn(ZtArrayRef array, bool keys, ZtProperListRef& r_list)
             return;
         }
     }
+    if (cursor == kZtArrayIterateFailed) {
+        ZtValueRelease(list);
+        return;
+    }
     ZtProperListRef result = nullptr;
     if (!ZtProperListCopyAndRelease(list, result)) {
         ZtValueRelease(list);
@@ -513,11 +518,10 @@ void ZtArrayEvalNumberOfElementsIn(ZtArrayRef array, uint32_t& r_count)
 void ZtArrayEvalIsAmongTheElementsOf(ZtValueRef value, bool /*ignored*/, ZtArrayRef array, bool& r_result)
 {
     uint32_t cursor = 0;
-    ZtNameRef key = nullptr;
-    ZtValueRef element = nullptr;
+    ZtArrayEntry entry;
     r_result = false;
-    while (ZtArrayIterate(array, cursor, key, element)) {
-        if (ZtValueIsEqualTo(element, OrNull(value))) {
+    while (ZtArrayIterateEntries(array, cursor, entry)) {
+        if (ZtValueIsEqualTo(entry.value, OrNull(value))) {
             r_result = true;
             return;
         }
@@ -526,10 +530,9 @@ void ZtArrayEvalIsAmongTheElementsOf(ZtValueRef value, bool /*ignored*/, ZtArray
 
 bool ZtArrayRepeatForEachElement(uint32_t& x_iterator, ZtValueRef& r_value, ZtArrayRef array)
 {
-    ZtNameRef key = nullptr;
-    ZtValueRef value = nullptr;
-    if (!ZtArrayIterate(array, x_iterator, key, value)) return false;
-    r_value = ZtValueRetain(value);
+    ZtArrayEntry entry;
+    if (!ZtArrayIterateEntries(array, x_iterator, entry)) return false;
+    r_value = ZtValueRetain(entry.value);
     return true;
 }
 

@@ -552,7 +552,7 @@ bool WriteValueNested(ZtStreamRef stream, ZtValueRef value, uint32_t depth)
         ZtValueRef element;
         while (ZtArrayIterate(array, cursor, key, element))
             if (!WriteName(stream, key) || !WriteValueNested(stream, element, depth)) return false;
-        return true;
+        return cursor != kZtArrayIterateFailed;
     }
     case kZtValueTypeCodeProperList: {
         ZtProperListRef list = static_cast<ZtProperListRef>(value);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/array_private.h"
+#include "foundation/include/zt_array_entries.h"
 #include "foundation/include/zt_foundation.h"
 #include "tests/support/alloc_failure.h"
 
@@ -487,6 +488,53 @@ TEST_F(ArrayTest, AWalkThatCannotNameANumberKeySaysSo)
         return walked;
     });
     EXPECT_GT(failures, 0u);
+}
+
+// The walk that makes no names gives the elements ZtArrayIterate gives, in its order, with no
+// allocation at all: keys held as numbers come as numbers with their text's length, named keys as
+// names, and so do number keys a walk has named.
+TEST_F(ArrayTest, AWalkOfEntriesGivesEveryElementWithoutAllocating)
+{
+    ZtArrayRef array = Mutable();
+    auto text_of = [](ZtNameRef name) {
+        ZtStringRef string = ZtNameGetString(name);
+        std::string text;
+        for (uint32_t i = 0; i < ZtStringGetLength(string); ++i)
+            text += static_cast<char>(ZtStringGetNativeCharAtIndex(string, i));
+        return text + ":" + std::to_string(ZtStringGetLength(string));
+    };
+    const int64_t kNumbers[] = {-12, 0, 7, 100, 999999999999999999};
+    for (int64_t number : kNumbers)
+        ASSERT_TRUE(ZtArrayStoreValueWithNumber(array, number, Number(int32_t(number % 1000))));
+    ASSERT_TRUE(ZtArrayStoreValue(array, false, Name("x"), Number(5)));
+    auto entries = [&] {
+        std::vector<std::string> walked;
+        uint32_t cursor = 0;
+        ZtArrayEntry entry;
+        if (ZtTestAllocationFailureIsAvailable()) ZtMemoryDebugFailAt(1);
+        while (ZtArrayIterateEntries(array, cursor, entry)) {
+            walked.push_back(entry.name != nullptr ? text_of(entry.name)
+                                                   : "#" + std::to_string(entry.number) + ":" +
+                                                         std::to_string(ZtArrayEntryKeyLength(entry)));
+        }
+        ZtMemoryDebugFailAt(0);
+        EXPECT_FALSE(ZtErrorIsPending());
+        return walked;
+    };
+    std::vector<std::string> before = entries();
+    EXPECT_EQ(std::set<std::string>(before.begin(), before.end()),
+              (std::set<std::string>{"#-12:3", "#0:1", "#7:1", "#100:3", "#999999999999999999:18", "x:1"}));
+    std::vector<std::string> named;
+    uint32_t cursor = 0;
+    ZtNameRef key;
+    ZtValueRef value;
+    while (ZtArrayIterate(array, cursor, key, value))
+        named.push_back(text_of(key));
+    ASSERT_EQ(named.size(), before.size());
+    for (std::string& text : before)
+        if (text[0] == '#') text.erase(0, 1);
+    EXPECT_EQ(named, before);
+    EXPECT_EQ(entries(), named);
 }
 
 // The slot of any element is given out under arrays held once and mutable all along the path,

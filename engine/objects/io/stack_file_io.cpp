@@ -8,6 +8,7 @@
 #include "engine/core/legacy_array.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/system/file_handle.h"
+#include "foundation/include/zt_array_entries.h"
 
 namespace {
 
@@ -249,10 +250,9 @@ bool IsWritable(ZtValueRef value, uint32_t depth)
         if (ZtArrayIsEmpty(array)) return true;
         if (depth >= kZtIOValueMaximumDepth) return false;
         uint32_t cursor = 0;
-        ZtNameRef key;
-        ZtValueRef element;
-        while (ZtArrayIterate(array, cursor, key, element))
-            if (!IsWritable(element, depth + 1)) return false;
+        ZtArrayEntry entry;
+        while (ZtArrayIterateEntries(array, cursor, entry))
+            if (!IsWritable(entry.value, depth + 1)) return false;
         return true;
     }
     case kZtValueTypeCodeProperList: {

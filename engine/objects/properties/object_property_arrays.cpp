@@ -11,6 +11,7 @@
 #include "engine/objects/redraw.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
+#include "foundation/include/zt_array_entries.h"
 
 namespace {
 
@@ -388,13 +389,15 @@ void ZtObject::SetPropertiesArray(ZtExecContext& context, uint32_t part_id, ZtAr
                 continue;
             SetOne(context, *this, part_id, property, value);
         }
+        // No property is named by a number, so a key held as one is passed by without its name.
         uint32_t cursor = 0;
-        ZtNameRef key;
-        ZtValueRef value;
-        while (ZtArrayIterate(array, cursor, key, value)) {
+        ZtArrayEntry entry;
+        while (ZtArrayIterateEntries(array, cursor, entry)) {
             uint32_t property;
-            if (!KeyProperty(key, property) || property == kPropertyId || IsOrderedProperty(property)) continue;
-            SetOne(context, *this, part_id, property, value);
+            if (entry.name == nullptr || !KeyProperty(entry.name, property) || property == kPropertyId ||
+                IsOrderedProperty(property))
+                continue;
+            SetOne(context, *this, part_id, property, entry.value);
         }
     }
     ZtRedrawUnlockScreen();

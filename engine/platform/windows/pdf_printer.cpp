@@ -725,6 +725,11 @@ bool OptionTexts(ZtArrayRef options, uint32_t& r_count, char**& r_keys, char**& 
         }
         r_count += 1;
     }
+    if (cursor == kZtArrayIterateFailed) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return false;
+    }
     return true;
 }
 

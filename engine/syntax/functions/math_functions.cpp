@@ -6,13 +6,14 @@
 
 #include "engine/core/number_reader.h"
 #include "engine/exec/arrays.h"
-#include "engine/exec/math.h"
 #include "engine/exec/dialog_print_operations.h"
+#include "engine/exec/math.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
 #include "engine/syntax/functions/function_calls.h"
+#include "foundation/include/zt_array_entries.h"
 
 namespace {
 
@@ -78,10 +79,9 @@ bool ArrayNumbers(ZtExecContext& context, ZtArrayRef array, double*& x_values, u
     if (count == 0) return true;
     if (!ZtMemoryNewArrayWithCount(count, x_values, allocated)) return false;
     uint32_t cursor = 0;
-    ZtNameRef key;
-    ZtValueRef element;
-    while (r_count < count && ZtArrayIterate(array, cursor, key, element))
-        if (!context.ConvertToReal(element, x_values[r_count++])) return false;
+    ZtArrayEntry entry;
+    while (r_count < count && ZtArrayIterateEntries(array, cursor, entry))
+        if (!context.ConvertToReal(entry.value, x_values[r_count++])) return false;
     return true;
 }
 

@@ -110,4 +110,51 @@ TEST_F(ZtScriptRunTest, JoinedKeysSurviveEachFailingAllocation)
     EXPECT_GT(RunFailingEachAllocation({"8"}), 10u);
 }
 
+// Walks over an array whose keys are whole numbers, with each allocation failing in turn: the keys'
+// names are made as the walk reaches them, so a failure there must fail the statement, never end
+// the walk early as if the keys ran out. A run that succeeds logs what a run without failures logs.
+TEST_F(ZtScriptRunTest, WalksOverNumberKeysFailOrSeeEveryKey)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
+    const char* kFill = "repeat with i = -2 to 9\nput i into a[i]\nend repeat\nput 5 into a[\"k\"]\n";
+    const char* kWalks[] = {
+        "repeat for each key k in a\nput k & \",\" after t\nend repeat\nput t & cr after $log",
+        "repeat for each element e in a\nput e & \",\" after t\nend repeat\nput t & cr after $log",
+        "combine a using \";\" and \"=\"\nput a & cr after $log",
+        "put arrayDecode(arrayEncode(a)) into b\nput b[-2] & b[9] & the number of elements of b & cr after "
+        "$log",
+        "put a into b\nput (a = b) & cr after $log",
+        "put a + a into b\nput b[9] & the number of elements of b & cr after $log",
+    };
+    ZtNameRef name = ZtNAME("t");
+    for (const char* walk : kWalks) {
+        ASSERT_EQ(m_object.SetScript((std::string("on t\n") + kFill + walk + "\nend t\n").c_str()), 1u)
+            << walk;
+        ZtTestClearLog();
+        ASSERT_EQ(m_object.Run(kZtHandlerTypeMessage, name, nullptr), 1u) << walk;
+        const std::vector<std::string> whole = ZtTestLoggedValues();
+        ASSERT_FALSE(whole.empty()) << walk;
+        bool done = false;
+        uint64_t runs = 0;
+        for (uint64_t n = 1; n < 100000 && !done; ++n, ++runs) {
+            ZtTestClearLog();
+            ZtMemoryDebugFailAt(n);
+            uint32_t status = m_object.Run(kZtHandlerTypeMessage, name, nullptr);
+            done = ZtMemoryDebugAllocationCount() < n;
+            ZtMemoryDebugFailAt(0);
+            ZtErrorRef error = nullptr;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+            ZtExecErrors.Clear();
+            g_outOfMemoryAbort = false;
+            std::vector<std::string> logged = ZtTestLoggedValues();
+            if (status == 1u) {
+                EXPECT_EQ(logged, whole) << walk << " failing at " << n;
+            }
+        }
+        EXPECT_TRUE(done) << walk;
+        EXPECT_GT(runs, 20u) << walk;
+    }
+    ZtValueRelease(name);
+}
+
 } // namespace
