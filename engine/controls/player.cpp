@@ -80,14 +80,13 @@ void ZtPlayer::RemoveFromPlayerList()
 }
 
 // ---- What neither path has: these do nothing and read as a movie without nodes, hot spots, a
-// controller or a buffer.
+// controller of the framework's own or a buffer.
 
 bool ZtPlayer::GetQuickTimeVersion(ZtStringRef& r_version)
 {
     return ZtQuickTimeGetVersion(r_version);
 }
 void ZtPlayer::SetShowBadge(bool) {}
-void ZtPlayer::SetShowController(bool) {}
 void ZtPlayer::SetShowSelection(bool) {}
 void ZtPlayer::SyncBuffering(ZtDrawingContext*) {}
 bool ZtPlayer::IsBuffering()

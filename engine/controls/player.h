@@ -2,8 +2,9 @@
 // layer, or through the media control interface when "dontuseqt" is set or the layer is absent
 // (times in milliseconds on both), and these implement the player's media operations; the
 // list of players (g_players) holds every player whose movie is open, newest first. Tracks and
-// media types are read from the movie layer; panoramas (nodes, hot spots), the controller and
-// buffered drawing answer as a player without them does.
+// media types are read from the movie layer; the controller bar is the engine's own drawing under
+// the picture; panoramas (nodes, hot spots) and buffered drawing answer as a player without them
+// does.
 #pragma once
 
 #include <vector>
@@ -79,6 +80,12 @@ public:
     // when the player has none, the new one is empty, differs from the old, or resolves to a file;
     // the same name again that does not resolve changes nothing.
     void SetFileName(ZtStringRef name);
+
+    // Clicks: with the browse tool a press on the controller bar plays or pauses, or takes the
+    // thumb, which seeks as it is dragged; then the script gets "mouseDown" as from any control.
+    bool MouseDown(uint16_t button) override;
+    bool MouseMove(int32_t x, int32_t y) override;
+    bool MouseUp(uint16_t button, bool released_outside) override;
 
     // ---- Media operations, through the media control interface.
     bool GetQuickTimeVersion(ZtStringRef& r_version) override;
@@ -249,6 +256,18 @@ private:
     void MovieArmCallbacks(uint32_t time);
     void MovieDrawFrame(ZtDrawingContext* context);
     void MovieSizeToNatural();
+
+    // ---- The controller bar: a play and pause button and a track whose thumb shows the time.
+    // The rectangle less the border.
+    ZtRectangle MovieInnerRect();
+    bool ControllerShown();
+    ZtRectangle ControllerRect();
+    void ControllerDraw(ZtDrawingContext* context);
+    // A press at x, y on the bar: the button plays or pauses, the track moves the thumb there and
+    // takes it. False when the point is not on the bar.
+    bool ControllerPress(int32_t x, int32_t y);
+    // The thumb follows x: the movie is sought and "currentTimeChanged" sent when the time moved.
+    void ControllerDragTo(int32_t x);
     static bool PollMovieClient(void* context);
     static int NextMovieWakeup(void* context);
 
@@ -269,6 +288,8 @@ private:
     bool m_movie_end_due = false;
     // The frame drawn last and the layer's frame it came from.
     ZtMovieFrame m_movie_frame{};
+    // The controller's thumb is held by the mouse.
+    bool m_controller_dragging = false;
 
     ZtPlayer* m_next_player = nullptr;
     bool m_listed = false;

@@ -482,7 +482,9 @@ uint32_t ZtPlayer::GetPlayLoudness()
 
 ZtRectangle ZtPlayer::GetNaturalRect()
 {
-    return ZtRectangle{0, 0, m_natural_width, m_natural_height};
+    // The controller bar adds its height to an open movie's.
+    const int bar = m_movie != nullptr && (GetFlags() & kZtPlayerFlagShowController) != 0 ? 16 : 0;
+    return ZtRectangle{0, 0, m_natural_width, uint16_t(m_natural_height + bar)};
 }
 
 // ---- The file name.
@@ -532,6 +534,7 @@ void ZtPlayer::Draw(ZtDrawingContext* context, ZtRectangle, bool isolated, bool)
     // is drawn here, under the border.
     if (context == nullptr) return;
     if (m_movie != nullptr) MovieDrawFrame(context);
+    if (ControllerShown()) ControllerDraw(context);
     if ((GetFlags() & kFlagShowBorder) != 0) {
         if ((GetFlags() & kFlagThreeD) != 0)
             Draw3DBorder(context, GetRect(), 2, GetBorderWidth());

@@ -119,12 +119,20 @@ void ZtPlayer::MovieSizeToNatural()
     ZtMovieLayerGet()->natural_size(m_movie, &width, &height);
     m_natural_width = uint16_t(std::clamp(width, 0, 65535));
     m_natural_height = uint16_t(std::clamp(height, 0, 65535));
-    // A sound shows nothing, and a locked player keeps its place: the picture fills what it has.
-    if ((GetFlags() & kFlagLockLocation) != 0 || m_natural_width == 0 || m_natural_height == 0) return;
+    // A locked player keeps its place: the picture fills what it has. A sound shows nothing but
+    // the controller bar, when it has one.
+    if ((GetFlags() & kFlagLockLocation) != 0) return;
     ZtRectangle old = GetRect();
+    if (m_natural_width == 0 || m_natural_height == 0) {
+        if ((GetFlags() & kZtPlayerFlagShowController) == 0 || old.height == 16) return;
+        old.height = 16;
+        LayerSetRect(old, false);
+        return;
+    }
     const int border = (GetFlags() & kFlagShowBorder) != 0 ? GetBorderWidth() : 0;
     const int width_now = int(m_natural_width * m_scale) + 2 * border;
-    const int height_now = int(m_natural_height * m_scale) + 2 * border;
+    const int bar = (GetFlags() & kZtPlayerFlagShowController) != 0 ? 16 : 0;
+    const int height_now = int(m_natural_height * m_scale) + bar + 2 * border;
     ZtRectangle rect = old;
     rect.x = int16_t(old.x + (int(old.width) - width_now) / 2);
     rect.y = int16_t(old.y + (int(old.height) - height_now) / 2);
@@ -354,14 +362,10 @@ void ZtPlayer::MovieDrawFrame(ZtDrawingContext* context)
 {
     ZtMovieFrame frame{};
     if (!ZtMovieLayerGet()->frame(m_movie, &frame) || frame.width <= 0 || frame.height <= 0) return;
-    ZtRectangle rect = GetRect();
-    if ((GetFlags() & kFlagShowBorder) != 0) {
-        const int border = GetBorderWidth();
-        rect.x = int16_t(rect.x + border);
-        rect.y = int16_t(rect.y + border);
-        rect.width = uint16_t(std::max(1, int(rect.width) - 2 * border));
-        rect.height = uint16_t(std::max(1, int(rect.height) - 2 * border));
-    }
+    // The picture fills the rectangle less the border, above the controller bar when it shows.
+    ZtRectangle rect = MovieInnerRect();
+    if (ControllerShown())
+        rect.height = uint16_t(std::max(0, int(rect.height) - int(ControllerRect().height)));
     if (rect.width == 0 || rect.height == 0) return;
     ZtGRaster raster{kZtGRasterFormatPremultiplied, uint32_t(frame.width), uint32_t(frame.height),
                      uint32_t(frame.stride), const_cast<uint8_t*>(frame.pixels)};

@@ -37,6 +37,7 @@ enum : uint32_t
     kPlaySelection = 422,
     kCallbacks = 409,
     kPaused = 424,
+    kShowController = 416,
     kMediaTypes = 431,
     kTrackCount = 428,
     kFormattedWidth = 556,
@@ -323,6 +324,67 @@ TEST_F(PlayerMovie, TheFrameIsDrawnIntoThePlayersRectangleAndTheSoundReachesTheO
         }
     }
     EXPECT_EQ(pixels[50 * kSize + 50], 0xFF000000u) << "nothing outside the rectangle";
+}
+
+// The controller bar under the picture: its button plays and pauses, its thumb stands at the time
+// and seeks as it is dragged.
+TEST_F(PlayerMovie, TheControllerBarShowsTheTimeAndItsClicksPlayAndSeek)
+{
+    Open("bars.webm");
+    ASSERT_EQ(m_access.Set(m_player, kShowController, "true"), "ok");
+    // The bar's 16 rows join the rectangle (border 2) and the natural height.
+    ASSERT_EQ(m_player.GetRect().height, 140);
+    EXPECT_EQ(m_access.Get(m_player, kFormattedHeight), "136");
+    constexpr int kSize = 300;
+    auto draw = [&] {
+        std::vector<uint32_t> pixels(kSize * kSize, 0xFF000000);
+        ZtGraphicsContext context(kSize, kSize, kSize * 4, pixels.data(), true);
+        m_player.Draw(&context, ZtRectangle{0, 0, kSize, kSize}, true, false);
+        return pixels;
+    };
+    // The inner rectangle is 100,100 to 260,236: the bar fills its last 16 rows, its middle row
+    // at 228; the track runs from 120 to 256 and the thumb, 8 wide, travels 128 pixels.
+    const int row = 228;
+    struct Spot
+    {
+        int x, y;
+        uint32_t rgb;
+        const char* what;
+    };
+    const Spot standing[] = {
+        {106, row, 0x202020, "the play triangle"},   {112, row - 5, 0xD4D4D4, "the face above its tip"},
+        {124, row, 0x202020, "the thumb at time 0"}, {200, row - 4, 0xD4D4D4, "the face over the track"},
+        {200, row, 0x808080, "the track"},           {225, 130, 0xFF0000, "the picture above the bar"},
+    };
+    std::vector<uint32_t> pixels = draw();
+    for (const Spot& spot : standing) {
+        const uint32_t pixel = pixels[spot.y * kSize + spot.x];
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(double((pixel >> shift) & 0xFF), double((spot.rgb >> shift) & 0xFF), 48.0)
+                << spot.what << std::hex << " pixel " << pixel;
+    }
+    // A press on the track at its middle and a drag to three quarters seek there.
+    m_player.MouseMove(120 + 4 + 64, row);
+    ASSERT_TRUE(m_player.MouseDown(1));
+    EXPECT_NEAR(double(Number(kCurrentTime)), 1000.0, 60.0);
+    m_player.MouseMove(120 + 4 + 96, row);
+    ASSERT_TRUE(m_player.MouseUp(1, false));
+    EXPECT_NEAR(double(Number(kCurrentTime)), 1500.0, 60.0);
+    EXPECT_TRUE(m_screen.Saw("currentTimeChanged"));
+    EXPECT_TRUE(m_screen.Saw("mouseUp"));
+    pixels = draw();
+    EXPECT_NEAR(double(pixels[row * kSize + 120 + 96 + 4] & 0xFF), 0x20, 48.0) << "the thumb moved";
+    EXPECT_NEAR(double(pixels[row * kSize + 124] & 0xFF), 0x80, 48.0) << "and left the start";
+    // The button plays from there to the end.
+    m_player.MouseMove(108, row);
+    ASSERT_TRUE(m_player.MouseDown(1));
+    ASSERT_TRUE(m_player.MouseUp(1, false));
+    EXPECT_EQ(m_access.Get(m_player, kPaused), "false");
+    ASSERT_TRUE(WaitFor("playStopped"));
+    EXPECT_TRUE(m_screen.Saw("playStarted"));
+    // Hidden again, the bar gives its rows back.
+    ASSERT_EQ(m_access.Set(m_player, kShowController, "false"), "ok");
+    EXPECT_EQ(m_player.GetRect().height, 124);
 }
 
 TEST_F(PlayerMovie, ASoundPlayedToItsEndReachesTheOutputWhole)
