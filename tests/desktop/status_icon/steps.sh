@@ -26,6 +26,19 @@ done <<'TABLE'
 4 4 000000
 TABLE
 
+step "the icon's tool tip shows below it while the pointer is over it"
+x move Tray 20 20
+popup_at
+read -r sx sy _ <<<"$("$driver" wait-window "$title")"
+read -r tx ty _ <<<"$("$driver" wait-window Tray)"
+[[ $((sy + py)) -ge $((ty + 32)) && $((sy + py)) -le $((ty + 36)) ]] ||
+    fail "the tip is at $((sx + px)),$((sy + py)), not below the icon at $((tx + 8)),$((ty + 8))"
+[[ $pw -ge 60 && $ph -ge 10 && $ph -le 40 ]] || fail "the tip is ${pw}x$ph, not one line of text"
+n=$(count_pixels "$px" "$py" "$pw" "$ph" 000000 100)
+[[ $n -ge 20 ]] || fail "the tip shows no text ($n dark pixels)"
+x move-root 300 600
+x wait-no-popup
+
 step "clicks on the icon reach the card"
 x click Tray 20 20
 expect_log "statusIconClick 1"
