@@ -3,6 +3,7 @@
 // setting the selection as a field-wide range, and showing the caret scrolled into view.
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
@@ -16,6 +17,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
+#include "platform/win32/include/zt_win32_clipboard.h"
 
 ZtField* g_caretField = nullptr;
 bool g_caretShown = false;
@@ -603,6 +605,29 @@ void ZtField::ExtendSelectionToPoint(int32_t x, int32_t y)
     PlaceCaret(true, true);
 }
 
+namespace {
+
+// The text the user selected is offered to other programs on the desktop, as its programs offer
+// theirs; nothing selected gives the offer up.
+void OfferSelectedText(ZtField& field, bool selected)
+{
+    if (g_noUi) return;
+    ZtStringRef text = nullptr;
+    if (selected && !field.GetSelectedText(text)) {
+        ZtErrorRef error = nullptr;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return;
+    }
+    std::u16string units;
+    for (uint32_t i = 0; text != nullptr && i < ZtStringGetLength(text); ++i)
+        units += char16_t(ZtStringGetCharAtIndex(text, i));
+    if (text != nullptr) ZtValueRelease(text);
+    ZtWin32SetSelectedText(units.empty() ? nullptr : reinterpret_cast<LPCWSTR>(units.c_str()),
+                           UINT(units.size()));
+}
+
+} // namespace
+
 void ZtField::EndMouseSelection()
 {
     if ((GetFlags() & kZtFieldFlagNoAutoHilite) != 0 || GetOpenCount() == 0) return;
@@ -611,6 +636,7 @@ void ZtField::EndMouseSelection()
     ZtFieldResetGesture();
     if (!HasTextSelection()) {
         m_first_hilited = m_last_hilited = nullptr;
+        OfferSelectedText(*this, false);
         return;
     }
     bool list = (GetFlags() & kZtFieldFlagListBehavior) != 0;
@@ -622,6 +648,7 @@ void ZtField::EndMouseSelection()
         if (NextParagraph(last) != GetParagraphsForCard(0))
             StoreSelection(start, GetParagraphStart(last) + LengthOf(last) + 1);
     }
+    OfferSelectedText(*this, true);
     if (g_screen != nullptr && g_screen->HasFeature(kScreenFeatureSelectionClipboard) &&
         g_selectionClipboard != nullptr) {
         ZtDataRef data = nullptr;

@@ -232,11 +232,16 @@ Key ParseKey(const std::string& spec)
         if (plus == std::string::npos || plus == spec.size() - 1) break;
         const std::string modifier = spec.substr(start, plus - start);
         KeySym symbol = NoSymbol;
-        if (modifier == "shift") symbol = XK_Shift_L;
-        else if (modifier == "ctrl") symbol = XK_Control_L;
-        else if (modifier == "alt") symbol = XK_Alt_L;
-        else if (modifier == "super") symbol = XK_Super_L;
-        else Fail("unknown modifier " + modifier);
+        if (modifier == "shift")
+            symbol = XK_Shift_L;
+        else if (modifier == "ctrl")
+            symbol = XK_Control_L;
+        else if (modifier == "alt")
+            symbol = XK_Alt_L;
+        else if (modifier == "super")
+            symbol = XK_Super_L;
+        else
+            Fail("unknown modifier " + modifier);
         key.modifiers.push_back(CodeOf(symbol));
         start = plus + 1;
     }
@@ -254,7 +259,8 @@ Key ParseKey(const std::string& spec)
 void SendKey(const Key& key, bool press, bool release)
 {
     if (press) {
-        for (KeyCode modifier : key.modifiers) XTestFakeKeyEvent(g_display, modifier, True, CurrentTime);
+        for (KeyCode modifier : key.modifiers)
+            XTestFakeKeyEvent(g_display, modifier, True, CurrentTime);
         XTestFakeKeyEvent(g_display, key.code, True, CurrentTime);
         XSync(g_display, False);
         Pause(15);
@@ -271,27 +277,48 @@ void SendKey(const Key& key, bool press, bool release)
 std::string KeyNameOfChar(char c)
 {
     switch (c) {
-    case ' ': return "space";
-    case '\n': return "Return";
-    case '\t': return "Tab";
-    case '.': return "period";
-    case ',': return "comma";
-    case '-': return "minus";
-    case '_': return "underscore";
-    case '!': return "exclam";
-    case '?': return "question";
-    case ':': return "colon";
-    case ';': return "semicolon";
-    case '/': return "slash";
-    case '\'': return "apostrophe";
-    case '"': return "quotedbl";
-    case '(': return "parenleft";
-    case ')': return "parenright";
-    case '=': return "equal";
-    case '+': return "plus";
-    case '@': return "at";
-    case '#': return "numbersign";
-    default: return std::string(1, c);
+    case ' ':
+        return "space";
+    case '\n':
+        return "Return";
+    case '\t':
+        return "Tab";
+    case '.':
+        return "period";
+    case ',':
+        return "comma";
+    case '-':
+        return "minus";
+    case '_':
+        return "underscore";
+    case '!':
+        return "exclam";
+    case '?':
+        return "question";
+    case ':':
+        return "colon";
+    case ';':
+        return "semicolon";
+    case '/':
+        return "slash";
+    case '\'':
+        return "apostrophe";
+    case '"':
+        return "quotedbl";
+    case '(':
+        return "parenleft";
+    case ')':
+        return "parenright";
+    case '=':
+        return "equal";
+    case '+':
+        return "plus";
+    case '@':
+        return "at";
+    case '#':
+        return "numbersign";
+    default:
+        return std::string(1, c);
     }
 }
 
@@ -307,7 +334,8 @@ Image Grab(int x, int y, unsigned width, unsigned height)
     XWindowAttributes attributes;
     XGetWindowAttributes(g_display, root, &attributes);
     // Clip to the screen: a window may reach past its edge.
-    int right = std::min(x + int(width), attributes.width), bottom = std::min(y + int(height), attributes.height);
+    int right = std::min(x + int(width), attributes.width),
+        bottom = std::min(y + int(height), attributes.height);
     x = std::max(x, 0);
     y = std::max(y, 0);
     if (right <= x || bottom <= y) Fail("area outside the screen");
@@ -603,12 +631,16 @@ int main(int argc, char** argv)
         need(1);
         const long deadline = Now() + Number(argv[2]);
         const Window root = DefaultRootWindow(g_display);
+        // A panel's window, as a desktop's tray sits in (not a pop-up of its own, so that the
+        // pop-ups its icons open are told apart from it).
         XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
         attributes.background_pixel = BlackPixel(g_display, DefaultScreen(g_display));
         const Window tray = XCreateWindow(g_display, root, 800, 700, 200, 40, 0, CopyFromParent, InputOutput,
-                                          CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+                                          CopyFromParent, CWBackPixel, &attributes);
         XStoreName(g_display, tray, "Tray");
+        const long dock = long(XInternAtom(g_display, "_NET_WM_WINDOW_TYPE_DOCK", False));
+        XChangeProperty(g_display, tray, XInternAtom(g_display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
         XMapWindow(g_display, tray);
         const Atom selection = XInternAtom(g_display, "_NET_SYSTEM_TRAY_S0", False);
         const Atom opcode = XInternAtom(g_display, "_NET_SYSTEM_TRAY_OPCODE", False);
@@ -771,19 +803,22 @@ int main(int argc, char** argv)
         MoveRoot(x1, y1);
         Button(button, true);
         const int steps = 8;
-        for (int i = 1; i <= steps; ++i) MoveRoot(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+        for (int i = 1; i <= steps; ++i)
+            MoveRoot(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
         Pause(60);
         Button(button, false);
         Pause(60);
     } else if (command == "key") {
         need(1);
-        for (int i = 2; i < argc; ++i) SendKey(ParseKey(argv[i]), true, true);
+        for (int i = 2; i < argc; ++i)
+            SendKey(ParseKey(argv[i]), true, true);
     } else if (command == "keydown" || command == "keyup") {
         need(1);
         SendKey(ParseKey(argv[2]), command == "keydown", command == "keyup");
     } else if (command == "type") {
         need(1);
-        for (const char* c = argv[2]; *c != '\0'; ++c) SendKey(ParseKey(KeyNameOfChar(*c)), true, true);
+        for (const char* c = argv[2]; *c != '\0'; ++c)
+            SendKey(ParseKey(KeyNameOfChar(*c)), true, true);
     } else if (command == "pixel") {
         need(3);
         int x, y;
@@ -816,7 +851,8 @@ int main(int argc, char** argv)
         const uint32_t want = Colour(argv[7]);
         const int tolerance = argc > 8 ? Number(argv[8]) : 0;
         long count = 0;
-        for (uint32_t pixel : image.pixels) count += ChannelDistance(pixel, want) <= tolerance;
+        for (uint32_t pixel : image.pixels)
+            count += ChannelDistance(pixel, want) <= tolerance;
         std::printf("%ld\n", count);
     } else if (command == "shot") {
         need(2);
@@ -844,7 +880,8 @@ int main(int argc, char** argv)
             differing += distance > tolerance;
         }
         if (differing > 0) {
-            std::fprintf(stderr, "zt_xdriver: %ld pixels differ from the reference by more than %d (worst %d)\n",
+            std::fprintf(stderr,
+                         "zt_xdriver: %ld pixels differ from the reference by more than %d (worst %d)\n",
                          differing, tolerance, worst);
             return 1;
         }

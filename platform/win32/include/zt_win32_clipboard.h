@@ -265,4 +265,9 @@ HRESULT WINAPI OleGetClipboard(IDataObject** r_data_object);
 HRESULT WINAPI OleFlushClipboard(void);
 // S_OK when `data_object` is the object placed on the clipboard and not yet flushed, else S_FALSE.
 HRESULT WINAPI OleIsCurrentClipboard(IDataObject* data_object);
+
+// The text the user selected in the process, offered to other programs as X programs offer
+// theirs (the PRIMARY selection, in UTF8_STRING, text/plain;charset=utf-8 and STRING): null or
+// an empty text gives the selection up. Without a display it does nothing and answers TRUE.
+BOOL WINAPI ZtWin32SetSelectedText(LPCWSTR text, UINT length);
 }

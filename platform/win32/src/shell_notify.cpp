@@ -62,15 +62,16 @@ BOOL WINAPI Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* data)
         t_icon.uID = data->uID;
         Take(t_icon, *data);
         t_state.icons.emplace(t_key, t_icon);
-        zt_win32::X11StatusIconShow(t_icon.hWnd, t_icon.uID, t_icon.hIcon, t_icon.uCallbackMessage);
+        zt_win32::X11StatusIconShow(t_icon.hWnd, t_icon.uID, t_icon.hIcon, t_icon.uCallbackMessage,
+                                    reinterpret_cast<const char16_t*>(t_icon.szTip));
         return TRUE;
     }
     case NIM_MODIFY:
         if (t_found == t_state.icons.end()) return FALSE;
         Take(t_found->second, *data);
-        zt_win32::X11StatusIconShow(t_found->second.hWnd, t_found->second.uID,
-                                    (data->uFlags & NIF_ICON) != 0 ? data->hIcon : nullptr,
-                                    t_found->second.uCallbackMessage);
+        zt_win32::X11StatusIconShow(
+            t_found->second.hWnd, t_found->second.uID, (data->uFlags & NIF_ICON) != 0 ? data->hIcon : nullptr,
+            t_found->second.uCallbackMessage, reinterpret_cast<const char16_t*>(t_found->second.szTip));
         return TRUE;
     case NIM_DELETE:
         if (t_found == t_state.icons.end()) return FALSE;

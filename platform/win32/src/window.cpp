@@ -342,7 +342,10 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
             record->owner = parent;
         record->thread = GetCurrentThreadId();
         if (window_name != nullptr) record->title = window_name;
-        if (x == CW_USEDEFAULT) x = y = 0;
+        if (x == CW_USEDEFAULT) {
+            x = y = 0;
+            record->placed_by_desktop = true;
+        }
         if (width == CW_USEDEFAULT) {
             width = 640;
             height = 480;
@@ -747,6 +750,7 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
         if (record == nullptr) return FALSE;
         old_rect = new_rect = record->rect;
         if ((flags & SWP_NOMOVE) == 0) {
+            record->placed_by_desktop = false;
             new_rect.right = x + (old_rect.right - old_rect.left);
             new_rect.bottom = y + (old_rect.bottom - old_rect.top);
             new_rect.left = x;
@@ -784,8 +788,13 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
     if ((flags & SWP_HIDEWINDOW) != 0) ShowWindow(window, SW_HIDE);
     if ((flags & SWP_SHOWWINDOW) != 0)
         ShowWindow(window, (flags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);
-    position = WINDOWPOS{window, insert_after, int(new_rect.left), int(new_rect.top),
-                         int(new_rect.right - new_rect.left), int(new_rect.bottom - new_rect.top), flags};
+    position = WINDOWPOS{window,
+                         insert_after,
+                         int(new_rect.left),
+                         int(new_rect.top),
+                         int(new_rect.right - new_rect.left),
+                         int(new_rect.bottom - new_rect.top),
+                         flags};
     Send(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
     if (new_rect.left != old_rect.left || new_rect.top != old_rect.top)
         Send(window, WM_MOVE, 0, MAKELPARAM(new_rect.left, new_rect.top));

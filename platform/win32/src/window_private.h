@@ -55,6 +55,12 @@ struct WindowRecord
     // The request serial of our last move or resize of the X window: configuration events the
     // server sent before it describe a geometry we have since replaced, and are not news.
     unsigned long x_placed_serial = 0;
+    // The window manager's frame around the X window (left, top, right, bottom widths), as it
+    // tells them; none without a window manager. The rectangle stays the content's: placing the
+    // window places its frame this far up and left, so the content lands where it was asked.
+    RECT x_frame{0, 0, 0, 0};
+    // Made at the default position and not moved since: the window manager chooses the place.
+    bool placed_by_desktop = false;
     // Shapes and translucency (window_shape.cpp, layered.cpp): the window region (owned; null for
     // the whole rectangle), the constant alpha of a layered window and whether its pixels carry
     // their own alpha, and whether input reaches the window.
@@ -185,6 +191,11 @@ X11WindowKind X11ManagedKind(const WindowRecord& record);
 void X11SetIdentityHints(WindowRecord& record);
 // Tells the window manager which window a dialog or palette belongs to (each time it is shown).
 void X11SetTransientHint(WindowRecord& record);
+// Asks a running window manager for the frame it will give the window, before the window is
+// mapped, and waits a moment for the answer (none, or no window manager: no frame).
+void X11RequestFrameExtents(WindowRecord& record);
+// Reads the frame the window manager tells of; true when it changed.
+bool X11ReadFrameExtents(WindowRecord& record);
 // Copies `area` (client coordinates) of the surface to the X window.
 void X11PutSurface(WindowRecord& record, const RECT& area);
 void X11SetFocus(WindowRecord& record);

@@ -2,7 +2,8 @@
 // hidden clipboard window owns the CLIPBOARD selection and answers other programs' requests in the
 // targets below, several at once (MULTIPLE), large data in pieces (INCR), and hands them to the
 // clipboard manager when the process ends; when another program owns the selection, its targets
-// are read and converted into the process's clipboard formats when asked for.
+// are read and converted into the process's clipboard formats when asked for. The text the user
+// selects is offered the same way as the PRIMARY selection, in the text targets.
 
 #include "platform/win32/src/x11_clipboard.h"
 
@@ -93,6 +94,11 @@ struct DesktopClipboard
     bool arrived = false;
     Atom property = None;
     unsigned pieces = 0;
+    // The selected text offered as PRIMARY, since `selected_time`.
+    Atom primary = None;
+    bool selected = false;
+    Time selected_time = CurrentTime;
+    std::u16string selected_text;
 };
 
 // The state, with its window and atoms made on first use (caller holds the lock).
@@ -113,6 +119,7 @@ DesktopClipboard& Desktop(Display* display)
     s_state.atom_pair = XInternAtom(display, "ATOM_PAIR", False);
     s_state.manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
     s_state.save_targets = XInternAtom(display, "SAVE_TARGETS", False);
+    s_state.primary = XA_PRIMARY;
     for (size_t i = 0; i < kTargetCount; ++i)
         s_state.rows[i] = XInternAtom(display, kTargetRows[i].target, False);
     int event_base = 0, error_base = 0;
@@ -324,6 +331,35 @@ bool AnswerMultiple(Display* display, DesktopClipboard& state, const XSelectionR
     return true;
 }
 
+// Puts the selected text in `target` into `property` of the requestor; false for a target that is
+// not text (caller holds the lock).
+bool AnswerSelected(Display* display, DesktopClipboard& state, const XSelectionRequestEvent& request,
+                    Atom property)
+{
+    if (request.target == state.targets) {
+        std::vector<long> targets{long(state.targets), long(state.timestamp)};
+        for (size_t i = 0; i < kTargetCount; ++i)
+            if (kTargetRows[i].predefined == CF_UNICODETEXT) targets.push_back(long(state.rows[i]));
+        XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(targets.data()), int(targets.size()));
+        return true;
+    }
+    if (request.target == state.timestamp) {
+        const long time = long(state.selected_time);
+        XChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+        return true;
+    }
+    for (size_t i = 0; i < kTargetCount; ++i) {
+        if (state.rows[i] != request.target || kTargetRows[i].predefined != CF_UNICODETEXT) continue;
+        std::string bytes;
+        if (!TargetBytes(kTargetRows[i].conversion, XdndBlockOfText(state.selected_text), bytes))
+            return false;
+        return XdndPutRequestedBytes(display, request, property, std::move(bytes));
+    }
+    return false;
+}
+
 // Answers another program's request for the process's clipboard (caller holds the lock).
 void Serve(Display* display, DesktopClipboard& state, const XSelectionRequestEvent& request)
 {
@@ -340,7 +376,11 @@ void Serve(Display* display, DesktopClipboard& state, const XSelectionRequestEve
     // A request from before the process took the selection is not answered with its contents.
     const bool current = state.owned && request.selection == state.clipboard &&
                          (request.time == CurrentTime || request.time >= state.owned_time);
-    if (current) {
+    if (request.selection == state.primary) {
+        if (state.selected && (request.time == CurrentTime || request.time >= state.selected_time) &&
+            AnswerSelected(display, state, request, property))
+            reply.xselection.property = property;
+    } else if (current) {
         const bool answered =
             request.target == state.multiple
                 ? request.property != None && AnswerMultiple(display, state, request, property)
@@ -472,6 +512,8 @@ bool X11ClipboardTranslate(Display* display, XEvent& event)
     case SelectionClear:
         if (event.xselectionclear.window != state.window) return false;
         if (event.xselectionclear.selection == state.clipboard) state.owned = false;
+        // Another program's selection replaces the text selected here.
+        if (event.xselectionclear.selection == state.primary) state.selected = false;
         return true;
     case SelectionNotify:
         if (event.xselection.requestor != state.window) return false;
@@ -493,3 +535,27 @@ bool X11ClipboardTranslate(Display* display, XEvent& event)
 }
 
 } // namespace zt_win32
+
+using namespace zt_win32;
+
+BOOL WINAPI ZtWin32SetSelectedText(LPCWSTR text, UINT length)
+{
+    Display* display = X11Display();
+    if (display == nullptr) return TRUE;
+    Lock lock(Windows().lock);
+    DesktopClipboard& state = Desktop(display);
+    if (text == nullptr || length == 0) {
+        if (state.selected && XGetSelectionOwner(display, state.primary) == state.window)
+            XSetSelectionOwner(display, state.primary, None, state.selected_time);
+        state.selected = false;
+        state.selected_text.clear();
+        XFlush(display);
+        return TRUE;
+    }
+    state.selected_text.assign(reinterpret_cast<const char16_t*>(text), length);
+    state.selected_time = XdndServerTime(display);
+    XSetSelectionOwner(display, state.primary, state.window, state.selected_time);
+    state.selected = XGetSelectionOwner(display, state.primary) == state.window;
+    XFlush(display);
+    return state.selected ? TRUE : FALSE;
+}

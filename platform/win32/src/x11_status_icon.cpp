@@ -2,7 +2,8 @@
 // the tray that owns the screen's _NET_SYSTEM_TRAY_S selection (a SYSTEM_TRAY_REQUEST_DOCK
 // message; the tray embeds it through XEmbed), now or when a tray starts later (its MANAGER
 // notice on the root window). The window shows the icon's picture scaled to its size over white,
-// and its button presses and releases come to the icon's window as its callback message.
+// and its button presses and releases come to the icon's window as its callback message. While
+// the pointer is over an icon with a tool tip, the tip shows in a pop-up window below it.
 
 #include "platform/win32/src/x11_status_icon.h"
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "platform/win32/include/zt_win32_cursor.h"
+#include "platform/win32/include/zt_win32_display.h"
+#include "platform/win32/include/zt_win32_fonts.h"
 #include "platform/win32/include/zt_win32_gdi.h"
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
@@ -33,7 +36,102 @@ struct TrayIcon
     // The picture: premultiplied 0xAARRGGBB words, top-down.
     int32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;
+    std::u16string tip;
 };
+
+// The tip's pop-up window (made with the first icon) and the text it shows. The X events that
+// show and hide it post to it, and it places and draws itself as its messages come.
+HWND g_tip_window = nullptr;
+std::u16string g_tip_text;
+constexpr UINT kShowTip = WM_USER + 1, kHideTip = WM_USER + 2;
+constexpr int kTipPadding = 4;
+
+HFONT TipFont()
+{
+    static HFONT s_font = nullptr;
+    if (s_font == nullptr) {
+        LOGFONTW face{};
+        face.lfHeight = -12;
+        face.lfWeight = 400;
+        const char16_t kFace[] = u"Sans";
+        std::copy(std::begin(kFace), std::end(kFace), reinterpret_cast<char16_t*>(face.lfFaceName));
+        s_font = CreateFontIndirectW(&face);
+    }
+    return s_font;
+}
+
+LRESULT WINAPI TipProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case kShowTip: {
+        std::u16string text;
+        {
+            std::lock_guard<std::recursive_mutex> lock(Windows().lock);
+            text = g_tip_text;
+        }
+        if (text.empty()) return 0;
+        SIZE size{0, 0};
+        if (HDC measure = CreateCompatibleDC(nullptr)) {
+            HGDIOBJ old_font = SelectObject(measure, TipFont());
+            GetTextExtentPoint32W(measure, reinterpret_cast<LPCWSTR>(text.c_str()), int(text.size()), &size);
+            SelectObject(measure, old_font);
+            DeleteDC(measure);
+        }
+        const int width = int(size.cx) + 2 * kTipPadding, height = int(size.cy) + 2 * kTipPadding;
+        // Below the icon, or above it when the screen ends first; within the screen's width.
+        int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam) + int(wparam);
+        if (y + height > GetSystemMetrics(SM_CYSCREEN)) y = GET_Y_LPARAM(lparam) - height;
+        x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - width));
+        SetWindowPos(window, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    }
+    case kHideTip:
+        ShowWindow(window, SW_HIDE);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        if (dc == nullptr) return 0;
+        std::u16string text;
+        {
+            std::lock_guard<std::recursive_mutex> lock(Windows().lock);
+            text = g_tip_text;
+        }
+        RECT all;
+        GetClientRect(window, &all);
+        HBRUSH edge = CreateSolidBrush(GetSysColor(COLOR_INFOTEXT)),
+               back = CreateSolidBrush(GetSysColor(COLOR_INFOBK));
+        FillRect(dc, &all, edge);
+        RECT inside{1, 1, all.right - 1, all.bottom - 1};
+        FillRect(dc, &inside, back);
+        HGDIOBJ old_font = SelectObject(dc, TipFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+        TextOutW(dc, kTipPadding, kTipPadding, reinterpret_cast<LPCWSTR>(text.c_str()), int(text.size()));
+        SelectObject(dc, old_font);
+        DeleteObject(edge);
+        DeleteObject(back);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+void MakeTipWindow()
+{
+    if (g_tip_window != nullptr) return;
+    static const char16_t kClass[] = u"ZtHostStatusTip";
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = TipProcedure;
+    window_class.lpszClassName = reinterpret_cast<LPCWSTR>(kClass);
+    RegisterClassExW(&window_class);
+    g_tip_window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, reinterpret_cast<LPCWSTR>(kClass),
+                                   nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+}
 
 std::map<std::pair<HWND, UINT>, TrayIcon>& TrayIcons()
 {
@@ -130,20 +228,23 @@ void Draw(Display* display, const TrayIcon& icon)
 
 } // namespace
 
-void X11StatusIconShow(HWND window, UINT id, HICON picture, UINT callback)
+void X11StatusIconShow(HWND window, UINT id, HICON picture, UINT callback, const char16_t* tip)
 {
     Display* display = X11Display();
     if (display == nullptr) return;
     std::lock_guard<std::recursive_mutex> lock(Windows().lock);
+    MakeTipWindow();
     TrayIcon& icon = TrayIcons()[std::make_pair(window, id)];
     icon.callback = callback;
+    icon.tip = tip != nullptr ? tip : u"";
     if (picture != nullptr) PictureOf(picture, icon);
     if (icon.x_window != 0) {
         Draw(display, icon);
         return;
     }
     XSetWindowAttributes attributes{};
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask |
+                            EnterWindowMask | LeaveWindowMask;
     attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
     icon.x_window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 24, 24, 0, CopyFromParent,
                                   InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attributes);
@@ -184,9 +285,25 @@ bool X11StatusIconTranslate(Display* display, XEvent& event)
         if (event.xany.window != icon.x_window) continue;
         if (event.type == Expose && event.xexpose.count == 0) {
             Draw(display, icon);
+        } else if (event.type == EnterNotify && event.xcrossing.mode == NotifyNormal && !icon.tip.empty() &&
+                   g_tip_window != nullptr) {
+            // Only the pointer's own coming shows the tip, not the end of a menu's hold on it.
+            // The icon's corner on the screen, and its height, which the tip goes below.
+            g_tip_text = icon.tip;
+            XWindowAttributes attributes;
+            const int height =
+                XGetWindowAttributes(display, icon.x_window, &attributes) != 0 ? attributes.height : 24;
+            PostMessageW(g_tip_window, kShowTip, WPARAM(height + 2),
+                         MAKELPARAM(event.xcrossing.x_root - event.xcrossing.x,
+                                    event.xcrossing.y_root - event.xcrossing.y));
+        } else if (event.type == LeaveNotify && g_tip_window != nullptr) {
+            PostMessageW(g_tip_window, kHideTip, 0, 0);
         } else if (event.type == ButtonPress || event.type == ButtonRelease) {
             static const UINT kDown[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
             static const UINT kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+            // A click puts the tip away, as the menu or what the click opens takes its place.
+            if (event.type == ButtonPress && g_tip_window != nullptr)
+                PostMessageW(g_tip_window, kHideTip, 0, 0);
             const unsigned button = event.xbutton.button;
             if (button >= 1 && button <= 3 && icon.callback != 0)
                 PostMessageW(entry.first.first, icon.callback, entry.first.second,

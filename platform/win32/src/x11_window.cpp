@@ -466,6 +466,12 @@ void Translate(Display* display, XEvent& event)
     case ConfigureNotify:
         TranslateConfigure(display, *record, event.xconfigure);
         break;
+    case PropertyNotify:
+        // A frame told of late, or changed: the content goes back where it was asked to be.
+        if (event.xproperty.atom == XInternAtom(display, "_NET_FRAME_EXTENTS", False) &&
+            X11ReadFrameExtents(*record) && record->visible && !record->placed_by_desktop)
+            X11PlaceWindow(*record, false);
+        break;
     case ClientMessage:
         if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == DeleteWindowAtom(display)) {
             Queue(record->handle, WM_CLOSE, 0, 0, {}, false);
@@ -492,7 +498,8 @@ void X11CreateWindow(WindowRecord& record)
     if (display == nullptr || record.message_only) return;
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                            ButtonReleaseMask | PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+                            ButtonReleaseMask | PointerMotionMask | FocusChangeMask | StructureNotifyMask |
+                            PropertyChangeMask;
     // Pop-ups without a caption (menus, tips, the hidden window) are placed by us, not a window manager.
     attributes.override_redirect =
         (record.style & WS_POPUP) != 0 && (record.style & WS_CAPTION) != WS_CAPTION;
@@ -546,6 +553,22 @@ void X11ShowWindow(WindowRecord& record, bool show, bool iconic)
         XIconifyWindow(display, record.x_window, DefaultScreen(display));
     else {
         X11SetTransientHint(record);
+        X11RequestFrameExtents(record);
+        if (X11ManagedKind(record) != X11WindowKind::kUnmanaged && !record.placed_by_desktop) {
+            // The position is the program's, and is the frame's corner: the frame's widths
+            // left and above put the content at the window's rectangle.
+            XSizeHints* hints = XAllocSizeHints();
+            if (hints != nullptr) {
+                long supplied = 0;
+                if (XGetWMNormalHints(display, Window(record.x_window), hints, &supplied) == 0)
+                    hints->flags = 0;
+                hints->flags |= USPosition | PPosition | PWinGravity;
+                hints->win_gravity = NorthWestGravity;
+                XSetWMNormalHints(display, Window(record.x_window), hints);
+                XFree(hints);
+            }
+            X11PlaceWindow(record, false);
+        }
         XMapRaised(display, record.x_window);
     }
     XFlush(display);
@@ -557,8 +580,8 @@ void X11PlaceWindow(WindowRecord& record, bool raise)
     if (display == nullptr || record.x_window == 0) return;
     const RECT& rect = record.rect;
     record.x_placed_serial = NextRequest(display);
-    XMoveResizeWindow(display, record.x_window, rect.left, rect.top,
-                      unsigned(std::max<LONG>(rect.right - rect.left, 1)),
+    XMoveResizeWindow(display, record.x_window, rect.left - record.x_frame.left,
+                      rect.top - record.x_frame.top, unsigned(std::max<LONG>(rect.right - rect.left, 1)),
                       unsigned(std::max<LONG>(rect.bottom - rect.top, 1)));
     if (raise) XRaiseWindow(display, record.x_window);
     XFlush(display);

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <errno.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <string>
@@ -51,7 +52,102 @@ Window BelongsTo(const WindowRecord& record)
     return 0;
 }
 
+// Whether a window manager runs that answers requests for frame extents: its check window names
+// itself, and it lists the request among what it supports.
+bool FrameExtentsAnswered(Display* display)
+{
+    const Window root = DefaultRootWindow(display);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool running = false;
+    if (XGetWindowProperty(display, root, AtomNamed(display, "_NET_SUPPORTING_WM_CHECK"), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        running = type == XA_WINDOW && format == 32 && count == 1;
+        XFree(data);
+        data = nullptr;
+    }
+    if (!running) return false;
+    bool answered = false;
+    const Atom request = AtomNamed(display, "_NET_REQUEST_FRAME_EXTENTS");
+    if (XGetWindowProperty(display, root, AtomNamed(display, "_NET_SUPPORTED"), 0, 4096, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        const long* atoms = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; format == 32 && i < count && !answered; ++i)
+            answered = Atom(atoms[i]) == request;
+        XFree(data);
+    }
+    return answered;
+}
+
+// The frame widths the window manager set on the window, if it has.
+bool FrameExtentsOf(Display* display, Window window, RECT& r_frame)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, AtomNamed(display, "_NET_FRAME_EXTENTS"), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+        data == nullptr)
+        return false;
+    const bool found = type == XA_CARDINAL && format == 32 && count == 4;
+    if (found) {
+        // left, right, top, bottom; a frame wider than a screen is no frame.
+        const long* widths = reinterpret_cast<const long*>(data);
+        auto width = [](long value) { return value >= 0 && value <= 32767 ? LONG(value) : LONG(0); };
+        r_frame = RECT{width(widths[0]), width(widths[2]), width(widths[1]), width(widths[3])};
+    }
+    XFree(data);
+    return found;
+}
+
 } // namespace
+
+void X11RequestFrameExtents(WindowRecord& record)
+{
+    Display* display = X11Display();
+    if (display == nullptr || record.x_window == 0) return;
+    if (X11ManagedKind(record) == X11WindowKind::kUnmanaged || !FrameExtentsAnswered(display)) {
+        record.x_frame = RECT{0, 0, 0, 0};
+        return;
+    }
+    const Window window = Window(record.x_window);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = AtomNamed(display, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &request);
+    XFlush(display);
+    // The answer is a property on the window; a window manager that never gives it leaves the
+    // window frameless in our reckoning until it does.
+    RECT frame{0, 0, 0, 0};
+    for (int i = 0; i < 25; ++i) {
+        if (FrameExtentsOf(display, window, frame)) break;
+        pollfd wait{ConnectionNumber(display), POLLIN, 0};
+        poll(&wait, 1, 10);
+    }
+    record.x_frame = frame;
+}
+
+bool X11ReadFrameExtents(WindowRecord& record)
+{
+    Display* display = X11Display();
+    if (display == nullptr || record.x_window == 0) return false;
+    RECT frame{0, 0, 0, 0};
+    FrameExtentsOf(display, Window(record.x_window), frame);
+    const RECT& old = record.x_frame;
+    if (frame.left == old.left && frame.top == old.top && frame.right == old.right &&
+        frame.bottom == old.bottom)
+        return false;
+    record.x_frame = frame;
+    return true;
+}
 
 X11WindowKind X11ManagedKind(const WindowRecord& record)
 {

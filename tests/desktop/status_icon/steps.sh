@@ -26,10 +26,53 @@ done <<'TABLE'
 4 4 000000
 TABLE
 
+step "the icon's tool tip shows below it while the pointer is over it"
+x move Tray 20 20
+popup_at
+read -r sx sy _ <<<"$("$driver" wait-window "$title")"
+read -r tx ty _ <<<"$("$driver" wait-window Tray)"
+[[ $((sy + py)) -ge $((ty + 32)) && $((sy + py)) -le $((ty + 36)) ]] ||
+    fail "the tip is at $((sx + px)),$((sy + py)), not below the icon at $((tx + 8)),$((ty + 8))"
+[[ $pw -ge 60 && $ph -ge 10 && $ph -le 40 ]] || fail "the tip is ${pw}x$ph, not one line of text"
+n=$(count_pixels "$px" "$py" "$pw" "$ph" 000000 100)
+[[ $n -ge 20 ]] || fail "the tip shows no text ($n dark pixels)"
+x move-root 300 600
+x wait-no-popup
+
 step "clicks on the icon reach the card"
 x click Tray 20 20
 expect_log "statusIconClick 1"
 x click Tray 20 20 3
 expect_log "menu opening"
+
+step "the icon's menu opens at the pointer with its two items"
+popup_at
+read -r sx sy _ <<<"$("$driver" wait-window "$title")"
+read -r tx ty _ <<<"$("$driver" wait-window Tray)"
+menu_x=$((sx + px)) menu_y=$((sy + py))
+[[ $menu_x -ge $((tx + 18)) && $menu_x -le $((tx + 22)) && $menu_y -ge $((ty + 18)) && $menu_y -le $((ty + 22)) ]] ||
+    fail "the menu is at $menu_x,$menu_y, not at the pointer $((tx + 20)),$((ty + 20))"
+[[ $ph -ge 40 && $pw -ge 60 ]] || fail "the menu is ${pw}x$ph, too small for two items"
+# Each row holds dark text on the menu's light ground.
+for row in 0 1; do
+    n=$(count_pixels "$px" $((py + 2 + row * 22)) "$pw" 20 000000 100)
+    [[ $n -ge 10 ]] || fail "row $row of the menu shows no text ($n dark pixels)"
+done
+
+step "a click on the second item picks it and closes the menu"
+x move-root $((menu_x + 30)) $((menu_y + 33))
+x down 1
+x up 1
+expect_log "picked Later"
+x wait-no-popup
+
+step "a press outside the open menu closes it with nothing picked"
+x click Tray 20 20 3
+expect_log "menu opening"
+popup_at
+x click "$title" 300 150
+x wait-no-popup
+expect_no_log "picked Open"
+expect_no_log "picked Later"
 kill "$tray_pid" 2>/dev/null
 wait "$tray_pid" 2>/dev/null

@@ -75,9 +75,10 @@ TEST(MenuTest, ItemsAreInsertedByPositionAndReadByPositionOrId)
     missing.cbSize = 48;
     EXPECT_FALSE(GetMenuItemInfoW(menu, 0, TRUE, &missing));
 
-    // Nothing picks unless the hook does; TrackPopupMenu then answers the id.
-    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 5, 5, 0, nullptr, nullptr), 0);
+    // The hook stands in for the user (the menu on the screen is driven by the desktop tests):
+    // TrackPopupMenu answers what it picks, and nothing when it leaves the menu.
     ZtWin32SetMenuPicker(PickSeven, nullptr);
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 6, 5, 0, nullptr, nullptr), 0);
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 5, 5, 0, nullptr, nullptr), 7);
     ZtWin32SetMenuPicker(nullptr, nullptr);
 
