@@ -513,9 +513,11 @@ TEST_F(ArrayTest, AWalkOfEntriesGivesEveryElementWithoutAllocating)
         ZtArrayEntry entry;
         if (ZtTestAllocationFailureIsAvailable()) ZtMemoryDebugFailAt(1);
         while (ZtArrayIterateEntries(array, cursor, entry)) {
-            walked.push_back(entry.name != nullptr ? text_of(entry.name)
-                                                   : "#" + std::to_string(entry.number) + ":" +
-                                                         std::to_string(ZtArrayEntryKeyLength(entry)));
+            std::string text = "#";
+            text += std::to_string(entry.number);
+            text += ":";
+            text += std::to_string(ZtArrayEntryKeyLength(entry));
+            walked.push_back(entry.name != nullptr ? text_of(entry.name) : text);
         }
         ZtMemoryDebugFailAt(0);
         EXPECT_FALSE(ZtErrorIsPending());
