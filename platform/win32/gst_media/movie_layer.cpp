@@ -829,7 +829,12 @@ int RecordStop(ZtMovieRecorder* recorder)
     TakeRecorderMessages(recorder);
     bool ok = !recorder->failed && gst_pad_has_current_caps(recorder->recorded);
     if (ok && !recorder->ended) {
+        // The end goes in once the pipeline plays: sent while a change to playing is still under
+        // way, it holds the pipeline's state lock, which that change needs to finish, while it
+        // waits for the source, whose data waits at the sink for that change.
         gst_element_set_state(recorder->pipeline, GST_STATE_PLAYING);
+        GstState state, pending;
+        gst_element_get_state(recorder->pipeline, &state, &pending, kStateWait);
         gst_element_send_event(recorder->pipeline, gst_event_new_eos());
         GstMessage* message = gst_bus_timed_pop_filtered(recorder->bus, kStateWait,
                                                          GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
