@@ -256,6 +256,8 @@ private:
     void MovieArmCallbacks(uint32_t time);
     void MovieDrawFrame(ZtDrawingContext* context);
     void MovieSizeToNatural();
+    // The range a looping play runs over: the selection when it plays, else the whole movie.
+    void MovieLoopRange(uint32_t& r_from, uint32_t& r_to);
 
     // ---- The controller bar: a play and pause button and a track whose thumb shows the time.
     // The rectangle less the border.

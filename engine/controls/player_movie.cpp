@@ -185,6 +185,14 @@ bool ZtPlayer::MoviePause()
     if (!layer->pause(m_movie)) return false;
     if (m_movie_playing) {
         m_movie_playing = false;
+        // A looping play stopped at the end of its range before it started over stands where it
+        // would have been a moment later: at the range's beginning, paused rather than ended.
+        if ((GetFlags() & kZtPlayerFlagLooping) != 0 && !m_temporary) {
+            uint32_t from, to;
+            MovieLoopRange(from, to);
+            const uint32_t now = GetCurrentTime();
+            if (m_play_rate > 0 ? now >= to : now <= from) SetCurrentTime(m_play_rate > 0 ? from : to, false);
+        }
         const uint32_t duration = GetDuration();
         QueueNow(this, GetCurrentTime() < duration ? g_namePlayPaused : g_namePlayStopped, nullptr);
     }
@@ -225,6 +233,16 @@ int ZtPlayer::MovieNextWakeup()
     return soonest < 0 ? -1 : int(std::min<int64_t>(soonest, 1000));
 }
 
+void ZtPlayer::MovieLoopRange(uint32_t& r_from, uint32_t& r_to)
+{
+    r_from = 0;
+    r_to = GetDuration();
+    if ((GetFlags() & kZtPlayerFlagPlaySelection) != 0 && m_start_time >= 0 && m_end_time >= 0) {
+        r_from = uint32_t(m_start_time);
+        r_to = std::min(uint32_t(m_end_time), r_to);
+    }
+}
+
 bool ZtPlayer::MoviePoll()
 {
     if (m_movie == nullptr) return false;
@@ -248,11 +266,8 @@ bool ZtPlayer::MoviePoll()
         if ((GetFlags() & kZtPlayerFlagLooping) != 0 && !m_temporary) {
             // The play starts over from the beginning of its range.
             const bool forwards = m_play_rate > 0;
-            uint32_t from = 0, to = GetDuration();
-            if ((GetFlags() & kZtPlayerFlagPlaySelection) != 0 && m_start_time >= 0 && m_end_time >= 0) {
-                from = uint32_t(m_start_time);
-                to = std::min(uint32_t(m_end_time), to);
-            }
+            uint32_t from, to;
+            MovieLoopRange(from, to);
             if (layer->play(m_movie, m_play_rate, ToTime(from), ToTime(to))) {
                 m_movie_checked_time = forwards ? from : to;
                 MovieArmCallbacks(0);

@@ -295,6 +295,27 @@ TEST_F(PlayerMovie, ALoopingPlayStartsOverInsteadOfStopping)
     EXPECT_EQ(m_access.Get(m_player, kPaused), "false");
 }
 
+// Stopped at its end before the engine saw it end, a looping play stands at its start as it would
+// have a moment later: it is paused, not ended, and closing it reports its end then.
+TEST_F(PlayerMovie, ALoopingPlayStoppedAtItsEndBeforeStartingOverIsPausedAtItsStart)
+{
+    Open("tone.wav");
+    ASSERT_EQ(m_access.Set(m_player, kLooping, "true"), "ok");
+    ASSERT_TRUE(m_player.SetPaused(false));
+    // The sound plays on in the framework while the engine waits for nothing.
+    for (int round = 0; round < 400 && Number(kCurrentTime) < Number(kDuration); round++)
+        usleep(10000);
+    ASSERT_GE(Number(kCurrentTime), Number(kDuration));
+    ASSERT_TRUE(m_player.SetPaused(true));
+    for (int round = 0; round < 10; round++)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    EXPECT_TRUE(m_screen.Saw("playPaused"));
+    EXPECT_FALSE(m_screen.Saw("playStopped"));
+    EXPECT_LE(Number(kCurrentTime), 40u);
+    ASSERT_TRUE(m_player.StopAndClose());
+    EXPECT_TRUE(m_screen.Saw("playStopped"));
+}
+
 TEST_F(PlayerMovie, TheFrameIsDrawnIntoThePlayersRectangleAndTheSoundReachesTheOutput)
 {
     Open("bars.webm");
