@@ -121,6 +121,18 @@ popup_at() {
     read -r px py pw ph <<<"$geometry"
 }
 
+# window_of NAME: the X window whose name begins with NAME (a stack that may be edited shows so),
+# waited for; needs xwininfo.
+window_of() {
+    local id i
+    for i in $(seq 100); do
+        id=$(xwininfo -root -tree | grep -F -- " \"$1" | head -n 1 | awk '{print $1}')
+        [[ -n "$id" ]] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
 # matches_reference NAME [TOLERANCE]: the stack window looks as NAME.png beside the test.
 matches_reference() {
     local shot="$output/$name-$1.png"

@@ -1,14 +1,4 @@
 # Needs xwininfo and xprop, which read what the windows tell a window manager.
-# window_of NAME: the X window whose name begins with NAME (a stack that may be edited shows so).
-window_of() {
-    local id i
-    for i in $(seq 100); do
-        id=$(xwininfo -root -tree | grep -F -- " \"$1" | head -n 1 | awk '{print $1}')
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
 # has_property WINDOW PROPERTY TEXT: xprop shows PROPERTY of the window holding TEXT.
 has_property() {
     local shown
