@@ -494,17 +494,19 @@ void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression*
     }
     int32_t index = default_index;
     for (uint32_t i = 0; i < case_count; i++) {
-        // A text constant is its own text: compared as it stands, without an evaluation.
-        ZtStringRef text;
-        if (case_texts != nullptr && case_texts[i] != nullptr) {
-            text = ZtRetain(case_texts[i]);
+        // A text constant is its own text: compared as it stands (the statement holds it), without an
+        // evaluation.
+        ZtStringRef text = nullptr;
+        bool constant = case_texts != nullptr && case_texts[i] != nullptr;
+        if (constant) {
+            text = case_texts[i];
         } else if (!eval_string(cases[i], 586, text)) {
             ZtValueRelease(subject);
             return;
         }
         bool match = number_subject ? SameAsNumberText(text, number_text, context.GetStringComparisonType())
                                     : ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
-        ZtValueRelease(text);
+        if (!constant) ZtValueRelease(text);
         if (match) {
             index = int32_t(case_indexes[i]);
             break;

@@ -4,14 +4,15 @@
 
 #include "engine/core/globals.h"
 #include "engine/exec/debugging.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/interface.h"
-#include "engine/exec/dialog_print_operations.h"
-#include "engine/exec/text_fonts.h"
 #include "engine/exec/scripting.h"
+#include "engine/exec/text_fonts.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/debugger_hooks.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/handler_call.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
@@ -68,7 +69,8 @@ uint32_t ParseUsing(ZtScanner& scanner, bool globally_allowed, ZtChunk*& r_objec
         if (!Skip(scanner, kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionFile))
             return Fail(scanner, 388);
         if (!Operand(scanner, 388, r_font)) return kZtParseStatusError;
-        if (globally_allowed && Skip(scanner, kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionGlobally))
+        if (globally_allowed &&
+            Skip(scanner, kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionGlobally))
             x_flags |= 1;
         return kOk;
     }
@@ -171,7 +173,8 @@ uint32_t ZtDispatchStatement::Parse(ZtScanner& scanner)
     else
         Skip(scanner, kZtKeywordTableHandlers, kZtKeywordTypeHandlerStart, 1);
     if (!Operand(scanner, 478, m_message)) return kZtParseStatusError;
-    if (SkipFactor(scanner, kZtKeywordTypeTo, 0) && !ObjectRef(scanner, 480, m_target)) return kZtParseStatusError;
+    if (SkipFactor(scanner, kZtKeywordTypeTo, 0) && !ObjectRef(scanner, 480, m_target))
+        return kZtParseStatusError;
     // The list reports what failed in it; 479 says that the parameters did.
     if (SkipWith(scanner) && ZtParameter::ParseList(scanner, m_parameters) != kOk) return Fail(scanner, 479);
     return kOk;
@@ -181,6 +184,19 @@ bool ZtDispatchStatement::EvalMessage(ZtExecContext& context, ZtNameRef& r_messa
 {
     // As the evaluation as a name goes, but a text equal to the last one's gives its name without
     // the name table (a name is the unique name of its exact text).
+    if (m_last_message != nullptr) {
+        // A variable holding a text is read where it stands, without the copy its evaluation makes.
+        ZtVariableRef* reference = m_message->GetRootVariableRef();
+        ZtVariable* variable = reference == m_message && !reference->DesignatesElement()
+                                   ? reference->ResolveQuickly(context)
+                                   : nullptr;
+        ZtStringRef held = variable != nullptr && !variable->IsDeferred() ? variable->PeekString() : nullptr;
+        if (held != nullptr &&
+            ZtStringIsEqualTo(held, ZtNameGetString(m_last_message), kZtStringOptionCompareExact)) {
+            r_message = ZtRetain(m_last_message);
+            return true;
+        }
+    }
     ZtExecValue value = ZtExecValueMakeNone();
     m_message->Eval(context, value);
     if (!context.HasError() && m_last_message != nullptr && ZtExecValueTypeIsValueRef(value.type) &&
