@@ -99,9 +99,8 @@ uint32_t CallAlongThePath(ZtExecContext& context, ZtHandlerType type, ZtNameRef 
                 answer = handled == kZtExecStatusExitHandler ? kZtExecStatusNormal : handled;
             }
         } else {
-            answer = front == kZtExecStatusPassed && handled == kZtExecStatusNotHandled
-                         ? kZtExecStatusPassed
-                         : handled;
+            answer = front == kZtExecStatusPassed && handled == kZtExecStatusNotHandled ? kZtExecStatusPassed
+                                                                                        : handled;
         }
     }
     g_dynamicPath = saved_dynamic;
@@ -132,8 +131,8 @@ uint32_t CallOwnHandler(ZtObject* object, ZtHandler* handler, ZtNameRef name, Zt
     uint32_t handled = handler->ExecuteForCall(object, name, parameters, argument_count);
     g_dynamicPath = saved_dynamic;
     if (is_function) return handled;
-    if (handled == kZtExecStatusError || handled == kZtExecStatusPassed || handled == kZtExecStatusNotHandled ||
-        handled == kZtExecStatusHandlerNotFound) {
+    if (handled == kZtExecStatusError || handled == kZtExecStatusPassed ||
+        handled == kZtExecStatusNotHandled || handled == kZtExecStatusHandlerNotFound) {
         ZtExecErrors.Add(573, line, column, name);
         return kZtExecStatusError;
     }
@@ -223,6 +222,17 @@ void ZtHandlerCallNoteHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtH
                               ZtNameRef name)
 {
     NoteCalledHandler(x_cache, object, type, name);
+}
+
+ZtHandler* ZtHandlerCallDirectHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type,
+                                      ZtNameRef name, ZtParameter* parameters)
+{
+    if (s_layer != &kDefaultLayer) return nullptr;
+    uint32_t argument_count = 0;
+    for (ZtParameter* p = parameters; p != nullptr && argument_count <= ZtHandler::kPlainParameterCount;
+         p = p->GetNext())
+        argument_count++;
+    return DirectHandler(x_cache, object, type, name, argument_count);
 }
 
 void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer)

@@ -275,7 +275,7 @@ void ZtDispatchStatement::Exec(ZtExecContext& context)
         if (receiver != nullptr)
             ZtHandlerCallNoteHandler(m_cache, receiver,
                                      m_function ? kZtHandlerTypeFunction : kZtHandlerTypeMessage, message);
-        ZtEngineExecDispatch(context, m_function ? 2 : 1, message, target, m_parameters);
+        ZtEngineExecDispatch(context, m_function ? 2 : 1, message, target, m_parameters, &m_cache);
     }
     // Emptied so that the statement can run again.
     for (ZtParameter* parameter = m_parameters; parameter != nullptr; parameter = parameter->GetNext())
