@@ -411,6 +411,8 @@ void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameR
     // handler the call site knows, and the path goes on from there as the object's step would.
     ZtHandler* own =
         cache != nullptr ? ZtHandlerCallDirectHandler(*cache, object, type, message, parameters) : nullptr;
+    // Else the object's step is told the handler before the message sets out.
+    if (own == nullptr && cache != nullptr) ZtHandlerCallNoteHandler(*cache, object, type, message);
     uint32_t status =
         own != nullptr ? kZtExecStatusNotHandled : ZtEngineSendToFrontScripts(type, message, parameters);
     if (own != nullptr) {

@@ -271,10 +271,6 @@ void ZtDispatchStatement::Exec(ZtExecContext& context)
     }
     if (evaluated) {
         context.SetLineAndColumn(m_line, m_column);
-        ZtObject* receiver = target != nullptr ? target : context.GetObject();
-        if (receiver != nullptr)
-            ZtHandlerCallNoteHandler(m_cache, receiver,
-                                     m_function ? kZtHandlerTypeFunction : kZtHandlerTypeMessage, message);
         ZtEngineExecDispatch(context, m_function ? 2 : 1, message, target, m_parameters, &m_cache);
     }
     // Emptied so that the statement can run again.
