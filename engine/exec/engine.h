@@ -282,5 +282,4 @@ void ZtEngineExecUnloadExtension(ZtExecContext& context, ZtStringRef name);
 // Deletes the text ranges of variables, in order. The ranges were all taken from the values before
 // any deletion: a range after an earlier deleted one in the same container moves back by what went,
 // so that each deletion removes the text its chunk named.
-void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef* chunks,
-                                      uint32_t count);
+void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef* chunks, uint32_t count);

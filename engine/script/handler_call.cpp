@@ -99,8 +99,9 @@ uint32_t CallAlongThePath(ZtExecContext& context, ZtHandlerType type, ZtNameRef 
                 answer = handled == kZtExecStatusExitHandler ? kZtExecStatusNormal : handled;
             }
         } else {
-            answer = front == kZtExecStatusPassed && handled == kZtExecStatusNotHandled ? kZtExecStatusPassed
-                                                                                        : handled;
+            answer = front == kZtExecStatusPassed && handled == kZtExecStatusNotHandled
+                         ? kZtExecStatusPassed
+                         : handled;
         }
     }
     g_dynamicPath = saved_dynamic;
@@ -131,8 +132,8 @@ uint32_t CallOwnHandler(ZtObject* object, ZtHandler* handler, ZtNameRef name, Zt
     uint32_t handled = handler->ExecuteForCall(object, name, parameters, argument_count);
     g_dynamicPath = saved_dynamic;
     if (is_function) return handled;
-    if (handled == kZtExecStatusError || handled == kZtExecStatusPassed ||
-        handled == kZtExecStatusNotHandled || handled == kZtExecStatusHandlerNotFound) {
+    if (handled == kZtExecStatusError || handled == kZtExecStatusPassed || handled == kZtExecStatusNotHandled ||
+        handled == kZtExecStatusHandlerNotFound) {
         ZtExecErrors.Add(573, line, column, name);
         return kZtExecStatusError;
     }

@@ -704,8 +704,7 @@ bool s_watchStopRunning = false;
         if (watch.handler != nullptr &&
             (handler == nullptr || !ZtNameIsEqualToCaseless(watch.handler, handler->GetName())))
             continue;
-        if (watch.variable == nullptr || !ZtNameIsEqualToCaseless(watch.variable, variable->GetName()))
-            continue;
+        if (watch.variable == nullptr || !ZtNameIsEqualToCaseless(watch.variable, variable->GetName())) continue;
         // A watch of neither an object nor a handler watches a global of that name.
         if (watch.object == nullptr && watch.handler == nullptr && !global) continue;
         bool send = watch.condition == nullptr || ZtStringGetLength(watch.condition) == 0;
