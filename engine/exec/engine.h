@@ -14,6 +14,7 @@ class ZtObject;
 class ZtParameter;
 class ZtProperty;
 struct ZtVariableChunkRef;
+struct ZtHandlerCallCache;
 class ZtStack;
 class ZtVariableRef;
 struct ZtMarkedText;
@@ -208,9 +209,11 @@ void ZtEngineExecCall(ZtExecContext& context, ZtStringRef message, ZtObject* tar
 void ZtEngineExecSendInTime(ZtExecContext& context, ZtStringRef message, ZtObject* target, double delay,
                             uint32_t unit);
 // Offers the message to the front scripts and the target's path and puts "handled", "passed" or
-// "unhandled" into "it".
+// "unhandled" into "it". A call site's memory of the target's handler for the message (`cache`, of
+// this message alone) lets the target's own handler run without the path's lookup when nothing can
+// come before it.
 void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameRef message, ZtObject* target,
-                          ZtParameter* parameters);
+                          ZtParameter* parameters, ZtHandlerCallCache* cache = nullptr);
 void ZtEngineExecCancelMessage(ZtExecContext& context, uint32_t id);
 void ZtEngineEvalPendingMessages(ZtExecContext& context, ZtStringRef& r_value);
 void ZtEngineExecLockMessages(ZtExecContext& context);

@@ -19,6 +19,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
+#include "engine/script/handler_call.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/parameter.h"
@@ -377,7 +378,7 @@ void ZtEngineExecSendInTime(ZtExecContext& context, ZtStringRef message, ZtObjec
 }
 
 void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameRef message, ZtObject* target,
-                          ZtParameter* parameters)
+                          ZtParameter* parameters, ZtHandlerCallCache* cache)
 {
     if (g_screen != nullptr && g_screen->AbortKeyPressed()) {
         context.Throw(240);
@@ -406,8 +407,21 @@ void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameR
     if (g_traceStack != nullptr && g_traceReturn && stack == g_traceStack) g_debuggerTracing = true;
 
     ZtHandlerType type = ZtHandlerType(handler_type);
-    uint32_t status = ZtEngineSendToFrontScripts(type, message, parameters);
-    if (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled) {
+    // Without front scripts, an object whose step starts with its compiled script runs the public
+    // handler the call site knows, and the path goes on from there as the object's step would.
+    ZtHandler* own =
+        cache != nullptr ? ZtHandlerCallDirectHandler(*cache, object, type, message, parameters) : nullptr;
+    // Else the object's step is told the handler before the message sets out.
+    if (own == nullptr && cache != nullptr) ZtHandlerCallNoteHandler(*cache, object, type, message);
+    uint32_t status =
+        own != nullptr ? kZtExecStatusNotHandled : ZtEngineSendToFrontScripts(type, message, parameters);
+    if (own != nullptr) {
+        uint32_t argument_count = 0;
+        for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext())
+            argument_count++;
+        status = own->ExecuteForCall(object, message, parameters, argument_count);
+        if (status == kZtExecStatusError) context.Throw(675, ZtNameGetString(message));
+    } else if (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled) {
         uint32_t handled = object->Handle(type, message, parameters, object);
         if (handled == kZtExecStatusError) context.Throw(675, ZtNameGetString(message));
         if (!(status == kZtExecStatusPassed && handled == kZtExecStatusNotHandled)) status = handled;

@@ -450,7 +450,9 @@ uint32_t ZtStack::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parame
 
 bool ZtStack::HasStepsAroundOwnStep() const
 {
-    if (!IsOpen() && m_window == nullptr && !ZtStringIsEmpty(GetExternals())) return true;
+    // The member tests first: a stack without externals (nearly every call) asks nothing more.
+    if (m_window == nullptr && m_externals != nullptr && !ZtStringIsEmpty(m_externals) && !IsOpen())
+        return true;
     return g_dynamicPath && g_dynamicCard != nullptr && g_dynamicCard->GetStack() == this;
 }
 

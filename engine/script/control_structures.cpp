@@ -439,12 +439,14 @@ bool IsPlainNumberText(const ZtNativeChar* chars, uint32_t length)
     return true;
 }
 
-bool SameAsNumberText(ZtStringRef text, const ZtShortNumberText& number_text, ZtStringOptions comparison)
+// `number_plain`: whether the number's text is plain (IsPlainNumberText), asked once for all cases.
+bool SameAsNumberText(ZtStringRef text, const ZtShortNumberText& number_text, bool number_plain,
+                      ZtStringOptions comparison)
 {
     const ZtNativeChar* chars = reinterpret_cast<const ZtNativeChar*>(number_text.chars);
-    if (const ZtNativeChar* native = ZtStringGetNativeCharPtr(text)) {
+    if (const ZtNativeChar* native = number_plain ? ZtStringGetNativeCharPtr(text) : nullptr) {
         uint32_t length = ZtStringGetLength(text);
-        if (IsPlainNumberText(native, length) && IsPlainNumberText(chars, number_text.length))
+        if (IsPlainNumberText(native, length))
             return length == number_text.length && std::memcmp(native, chars, length) == 0;
     }
     return ZtStringIsEqualToNativeChars(text, chars, number_text.length, comparison);
@@ -492,19 +494,25 @@ void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression*
             break;
         }
     }
+    bool number_plain =
+        number_subject &&
+        IsPlainNumberText(reinterpret_cast<const ZtNativeChar*>(number_text.chars), number_text.length);
     int32_t index = default_index;
     for (uint32_t i = 0; i < case_count; i++) {
-        // A text constant is its own text: compared as it stands, without an evaluation.
-        ZtStringRef text;
-        if (case_texts != nullptr && case_texts[i] != nullptr) {
-            text = ZtRetain(case_texts[i]);
+        // A text constant is its own text: compared as it stands (the statement holds it), without an
+        // evaluation.
+        ZtStringRef text = nullptr;
+        bool constant = case_texts != nullptr && case_texts[i] != nullptr;
+        if (constant) {
+            text = case_texts[i];
         } else if (!eval_string(cases[i], 586, text)) {
             ZtValueRelease(subject);
             return;
         }
-        bool match = number_subject ? SameAsNumberText(text, number_text, context.GetStringComparisonType())
+        bool match = number_subject ? SameAsNumberText(text, number_text, number_plain,
+                                                       context.GetStringComparisonType())
                                     : ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
-        ZtValueRelease(text);
+        if (!constant) ZtValueRelease(text);
         if (match) {
             index = int32_t(case_indexes[i]);
             break;

@@ -225,6 +225,17 @@ void ZtHandlerCallNoteHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtH
     NoteCalledHandler(x_cache, object, type, name);
 }
 
+ZtHandler* ZtHandlerCallDirectHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type,
+                                      ZtNameRef name, ZtParameter* parameters)
+{
+    if (s_layer != &kDefaultLayer) return nullptr;
+    uint32_t argument_count = 0;
+    for (ZtParameter* p = parameters; p != nullptr && argument_count <= ZtHandler::kPlainParameterCount;
+         p = p->GetNext())
+        argument_count++;
+    return DirectHandler(x_cache, object, type, name, argument_count);
+}
+
 void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer)
 {
     s_layer = layer != nullptr ? layer : &kDefaultLayer;

@@ -31,3 +31,11 @@ void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer);
 // alone): the object's own step then runs it without the lookup.
 void ZtHandlerCallNoteHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type,
                               ZtNameRef name);
+
+// The public handler of the object's own script that a message named `name` with these (bound)
+// parameters may run itself, through ZtHandler::ExecuteForCall, instead of setting out along the
+// path: when the object model's own run is installed, no front script stands, the object's step
+// starts with its compiled script, no private handler could answer and the handler binds the
+// parameters as plain values. Else null. From the call site's memory (of this name alone).
+ZtHandler* ZtHandlerCallDirectHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type,
+                                      ZtNameRef name, ZtParameter* parameters);

@@ -479,6 +479,16 @@ bool ZtVariable::Set(ZtExecContext& context, ZtValueRef value, uint32_t mode)
 bool ZtVariable::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode)
 {
     if (mode == kZtVariableSetInto) {
+        if (m_value.type == kZtExecValueTypeStringRef && ZtExecValueTypeIsValueRef(x_slot.type) &&
+            x_slot.valueref_value == m_value.valueref_value && !IsUnset() &&
+            !ZtStringIsMutable(m_value.stringref_value)) {
+            // The very text the variable holds (a constant put again, as "it" takes the same
+            // answer on every turn): the copy would be the same reference, so only the slot's goes.
+            ZtValueRelease(x_slot.valueref_value);
+            x_slot = ZtExecValueMakeNone();
+            Synchronize(context, true);
+            return true;
+        }
         if (ZtExecValueTypeIsValueRef(x_slot.type)) {
             // The slot's reference becomes the copy's: an immutable value is kept as it is.
             ZtValueRef copy;

@@ -233,7 +233,7 @@ void ZtEngineExecSendInTime(ZtExecContext& context, ZtStringRef message, ZtObjec
     Record(context, "SendInTime", message, target, delay, unit);
 }
 void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameRef message, ZtObject* target,
-                          ZtParameter* parameters)
+                          ZtParameter* parameters, ZtHandlerCallCache*)
 {
     Record(context, "Dispatch", handler_type, message, target, parameters);
 }

@@ -12,6 +12,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/debugger_hooks.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/handler_call.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
@@ -181,6 +182,19 @@ bool ZtDispatchStatement::EvalMessage(ZtExecContext& context, ZtNameRef& r_messa
 {
     // As the evaluation as a name goes, but a text equal to the last one's gives its name without
     // the name table (a name is the unique name of its exact text).
+    if (m_last_message != nullptr) {
+        // A variable holding a text is read where it stands, without the copy its evaluation makes.
+        ZtVariableRef* reference = m_message->GetRootVariableRef();
+        ZtVariable* variable = reference == m_message && !reference->DesignatesElement()
+                                   ? reference->ResolveQuickly(context)
+                                   : nullptr;
+        ZtStringRef held = variable != nullptr && !variable->IsDeferred() ? variable->PeekString() : nullptr;
+        if (held != nullptr &&
+            ZtStringIsEqualTo(held, ZtNameGetString(m_last_message), kZtStringOptionCompareExact)) {
+            r_message = ZtRetain(m_last_message);
+            return true;
+        }
+    }
     ZtExecValue value = ZtExecValueMakeNone();
     m_message->Eval(context, value);
     if (!context.HasError() && m_last_message != nullptr && ZtExecValueTypeIsValueRef(value.type) &&
@@ -255,11 +269,7 @@ void ZtDispatchStatement::Exec(ZtExecContext& context)
     }
     if (evaluated) {
         context.SetLineAndColumn(m_line, m_column);
-        ZtObject* receiver = target != nullptr ? target : context.GetObject();
-        if (receiver != nullptr)
-            ZtHandlerCallNoteHandler(m_cache, receiver,
-                                     m_function ? kZtHandlerTypeFunction : kZtHandlerTypeMessage, message);
-        ZtEngineExecDispatch(context, m_function ? 2 : 1, message, target, m_parameters);
+        ZtEngineExecDispatch(context, m_function ? 2 : 1, message, target, m_parameters, &m_cache);
     }
     // Emptied so that the statement can run again.
     for (ZtParameter* parameter = m_parameters; parameter != nullptr; parameter = parameter->GetNext())

@@ -507,6 +507,56 @@ TEST(VariableTest, DollarGlobalsMirrorTheEnvironment)
     ZtValueRelease(changed);
 }
 
+// The text a variable holds put into it again: the variable keeps one reference to it, an unset
+// variable is set, and the environment and the message box are written each time.
+TEST(VariableTest, PuttingTheHeldTextAgainWritesThroughAndKeepsOneReference)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t flags;
+        bool unset;
+        const char* output;
+    } kCases[] = {
+        {"plain", 0, false, ""},
+        {"unsetAfterwards", 0, true, ""},
+        {"$ZT_SAME_TEXT_TEST", kZtVariableFlagEnvironment | kZtVariableFlagGlobal, false, ""},
+        {"msg", kZtVariableFlagSpecial | kZtVariableFlagGlobal, false, "same\nsame\nsame\n"},
+    };
+    bool saved = g_noUi;
+    g_noUi = true;
+    for (const auto& c : kCases) {
+        VariableHolder holder(c.name);
+        ZtVariable* variable = holder.variable;
+        variable->SetFlags(c.flags);
+        ZtExecContext context;
+        ZtStringRef text = MakeString("same");
+        uint32_t alone = ZtValueGetRetainCount(text);
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 3; i++) {
+            if (c.unset && i == 2) variable->MarkUnset();
+            setenv("ZT_SAME_TEXT_TEST", "changed elsewhere", 1);
+            ZtExecValue slot = ZtExecValueMakeNone();
+            ZtExecValueSetValueRef(slot, ZtRetain(ZtValueRef(text)));
+            ASSERT_TRUE(variable->SetFromExecValue(context, slot, kZtVariableSetInto)) << c.name;
+            EXPECT_EQ(slot.type, kZtExecValueTypeNone) << c.name;
+            EXPECT_EQ(ZtValueGetRetainCount(text), alone + 1) << c.name << " " << i;
+            EXPECT_FALSE(variable->IsUnset()) << c.name;
+            EXPECT_EQ(Text(variable->GetValueRef()), "same") << c.name;
+            if ((c.flags & kZtVariableFlagEnvironment) != 0) {
+                ASSERT_NE(std::getenv("ZT_SAME_TEXT_TEST"), nullptr);
+                EXPECT_STREQ(std::getenv("ZT_SAME_TEXT_TEST"), "same") << i;
+            }
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
+        variable->Clear();
+        EXPECT_EQ(ZtValueGetRetainCount(text), alone) << c.name;
+        ZtValueRelease(text);
+    }
+    unsetenv("ZT_SAME_TEXT_TEST");
+    g_noUi = saved;
+}
+
 TEST(VariableTest, MessageBoxWithoutUserInterfaceWritesOneLineFeed)
 {
     const struct
