@@ -132,15 +132,66 @@ constexpr bool FoldsToItself(const char* chars)
 }
 static_assert(FoldsToItself("-0123456789"));
 
-ZtHashCode NumberKeyHash(int64_t number)
+constexpr ZtHashCode kKeyHashStart = 0x811C9DC5;
+
+inline ZtHashCode KeyHashStep(ZtHashCode hash, char unit)
 {
     constexpr ZtHashCode kPrime = 16777619u;
-    char text[20];
-    uint32_t length = NumberKeyText(number, text);
-    ZtHashCode hash = 0x811C9DC5;
-    for (uint32_t i = 0; i < length; ++i)
-        hash = (hash ^ ZtHashCode(uint8_t(text[i]))) * (kPrime * kPrime);
+    return (hash ^ ZtHashCode(uint8_t(unit))) * (kPrime * kPrime);
+}
+
+// The hash of a number key's whole text, from the start.
+ZtHashCode NumberKeyTextHash(int64_t number)
+{
+    // The digits as NumberKeyText writes them, two at a time, hashed where they stand.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536"
+        "37383940414243444546474849505152535455565758596061626364656667686970717273"
+        "7475767778798081828384858687888990919293949596979899";
+    char digits[20];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    uint64_t magnitude = number < 0 ? uint64_t(0) - uint64_t(number) : uint64_t(number);
+    while (magnitude >= 100) {
+        uint32_t pair = uint32_t(magnitude % 100);
+        magnitude /= 100;
+        at -= 2;
+        at[0] = kPairs[2 * pair];
+        at[1] = kPairs[2 * pair + 1];
+    }
+    if (magnitude >= 10) {
+        at -= 2;
+        at[0] = kPairs[2 * magnitude];
+        at[1] = kPairs[2 * magnitude + 1];
+    } else {
+        *--at = char('0' + magnitude);
+    }
+    ZtHashCode hash = number < 0 ? KeyHashStep(kKeyHashStart, '-') : kKeyHashStart;
+    for (; at != end; ++at)
+        hash = KeyHashStep(hash, *at);
     return hash;
+}
+
+// A number of ten or more has the text of its tenth followed by one digit, so keys taken in turn
+// (a loop over 1 to n) share the hash of all but their last digit nine times out of ten: that part
+// is kept for the last tenth seen (per thread, as every array's lookup reads it).
+struct KeyHashPrefix
+{
+    int64_t tenth = -1;
+    ZtHashCode hash = 0;
+};
+thread_local KeyHashPrefix t_key_hash_prefix;
+
+ZtHashCode NumberKeyHash(int64_t number)
+{
+    if (number < 10) return NumberKeyTextHash(number);
+    int64_t tenth = number / 10;
+    KeyHashPrefix& prefix = t_key_hash_prefix;
+    if (prefix.tenth != tenth) {
+        prefix.hash = NumberKeyTextHash(tenth);
+        prefix.tenth = tenth;
+    }
+    return KeyHashStep(prefix.hash, char('0' + number % 10));
 }
 
 // A key as a slot holds it: a number key for the name of a number's text, else the name retained.
@@ -264,6 +315,25 @@ inline Slot* Slots(ArrayRecord* record)
     return static_cast<Slot*>(record->table);
 }
 
+// `hash % capacity` for each table size, by two multiplications instead of a division (exact for
+// every 32-bit hash and size): the first probe of every lookup waits on it.
+struct CapacityDivisors
+{
+    uint64_t inverse[kZtHashTableSizeCount];
+    CapacityDivisors()
+    {
+        for (uint32_t i = 0; i < kZtHashTableSizeCount; ++i)
+            inverse[i] = kZtHashTableCapacities[i] == 0 ? 0 : UINT64_MAX / kZtHashTableCapacities[i] + 1;
+    }
+};
+const CapacityDivisors s_capacity_divisors;
+
+inline uint32_t FirstPosition(ZtHashCode hash, uint32_t index)
+{
+    uint64_t low = s_capacity_divisors.inverse[index] * hash;
+    return uint32_t((static_cast<unsigned __int128>(low) * kZtHashTableCapacities[index]) >> 64);
+}
+
 inline void SetCapacityIndex(ArrayRecord* record, uint32_t index)
 {
     record->header.flags = (record->header.flags & ~kCapacityIndexMask) | index;
@@ -308,7 +378,7 @@ bool LookupNumber(ArrayRecord* contents, int64_t number, uint32_t& r_position)
     if (capacity == 0 || slots == nullptr) return false;
     ZtHashCode hash = NumberKeyHash(number);
     ZtNameRef tagged = KeyOfNumber(number);
-    uint32_t position = hash % capacity;
+    uint32_t position = FirstPosition(hash, CapacityIndex(contents));
     uint32_t first_deleted = kNoPosition;
     for (uint32_t probes = 0; probes < capacity; ++probes) {
         const Slot& slot = slots[position];
@@ -348,7 +418,7 @@ bool Lookup(ArrayRecord* contents, bool case_sensitive, bool form_sensitive, ZtN
     uint32_t capacity = Capacity(contents);
     Slot* slots = Slots(contents);
     if (capacity == 0 || slots == nullptr) return false;
-    uint32_t position = KeyHash(key) % capacity;
+    uint32_t position = FirstPosition(KeyHash(key), CapacityIndex(contents));
     uint32_t first_deleted = kNoPosition;
     for (uint32_t probes = 0; probes < capacity; ++probes) {
         const Slot& slot = slots[position];
@@ -539,7 +609,7 @@ bool Resize(ArrayRecord* record, int32_t change)
     };
     for (uint32_t i = 0; i < old_capacity; ++i) {
         if (!IsOccupied(old_slots[i])) continue;
-        uint32_t position = KeyHash(old_slots[i].key) % capacity;
+        uint32_t position = FirstPosition(KeyHash(old_slots[i].key), index);
         __builtin_prefetch(&slots[position], 1);
         if (tail - head == kAhead) place(pending[head++ % kAhead]);
         pending[tail++ % kAhead] = {&old_slots[i], position};
@@ -1096,6 +1166,24 @@ bool ZtArrayRemoveValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNam
     }
 }
 
+namespace {
+
+// Number keys are mostly taken in turn (a loop over 1 to n): the slot where the next one's probe
+// starts is fetched into the cache while the script works on this one, since slots follow the
+// keys' hashes, not their order.
+inline void PrefetchNextNumber(ArrayRecord* contents, int64_t key, bool write)
+{
+    Slot* slots = Slots(contents);
+    if (slots == nullptr || Capacity(contents) == 0 || !NumberFitsKey(key + 1)) return;
+    const Slot* next = &slots[FirstPosition(NumberKeyHash(key + 1), CapacityIndex(contents))];
+    if (write)
+        __builtin_prefetch(next, 1);
+    else
+        __builtin_prefetch(next, 0);
+}
+
+} // namespace
+
 bool ZtArrayFetchValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef& r_value)
 {
     if (!NumberFitsKey(key)) {
@@ -1111,9 +1199,10 @@ bool ZtArrayFetchValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef& r_va
     }
     ArrayRecord* contents = Contents(RecordOf(array));
     uint32_t position;
-    if (!LookupNumber(contents, key, position)) return false;
-    r_value = Slots(contents)[position].value;
-    return true;
+    bool found = LookupNumber(contents, key, position);
+    if (found) r_value = Slots(contents)[position].value;
+    PrefetchNextNumber(contents, key, false);
+    return found;
 }
 
 bool ZtArrayStoreValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef value)
@@ -1138,6 +1227,7 @@ bool ZtArrayStoreValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef value
         ZtValueRef old = slot.value;
         slot.value = ZtValueRetain(value);
         ZtValueRelease(old);
+        PrefetchNextNumber(record, key, true);
         return true;
     }
     if (position == kNoPosition || record->count >= kZtHashTableLoadLimits[CapacityIndex(record)]) {
@@ -1150,6 +1240,7 @@ bool ZtArrayStoreValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef value
     slot.value = ZtValueRetain(value);
     record->count += 1;
     ForgetTextPlace(record);
+    PrefetchNextNumber(record, key, true);
     return true;
 }
 

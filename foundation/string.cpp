@@ -854,11 +854,33 @@ bool ZtStringReuseForSubstring(ZtStringRef string, ZtStringRef source, ZtRange r
         record->caseless_hash = ZtStringCopyNativeCharsWithKeyHash(
             record->native_chars, from->native_chars + clamped.offset, clamped.length);
         ZtStringRecordSet(record, kZtStringFlagHasHash);
+    } else if (clamped.length == 1) {
+        // One character each turn of a character loop: no copy routine for one byte.
+        record->native_chars[0] = from->native_chars[clamped.offset];
     } else {
         std::memcpy(record->native_chars, from->native_chars + clamped.offset, clamped.length);
     }
     record->native_chars[clamped.length] = 0;
     record->length = clamped.length;
+    // The spare room a shorter text leaves stays for the next one.
+    record->capacity = room;
+    return true;
+}
+
+bool ZtStringReuseForNativeChar(ZtStringRef string, ZtNativeChar unit)
+{
+    ZtStringRecord* record = ZtStringRecordOf(string);
+    constexpr uint32_t kRefused = kZtStringFlagIndirect | kZtStringFlagMutable | kZtStringFlagUnicode |
+                                  kZtStringFlagConstant | kZtValueFlagInterned | kZtStringFlagHasHash;
+    if (record->header.references != 1 || (record->header.flags & kRefused) != 0 ||
+        record->native_chars == nullptr)
+        return false;
+    uint32_t room = record->capacity != 0 ? record->capacity : record->length;
+    if (room == 0) return false;
+    ZtStringRecordClear(record, kZtStringFlagsChangeCleared);
+    record->native_chars[0] = unit;
+    record->native_chars[1] = 0;
+    record->length = 1;
     // The spare room a shorter text leaves stays for the next one.
     record->capacity = room;
     return true;
@@ -924,6 +946,22 @@ bool ZtStringIsMutable(ZtStringRef string)
 bool ZtStringIsNative(ZtStringRef string)
 {
     return ZtStringRecordIsNative(ZtStringRecordFollow(string));
+}
+
+bool ZtStringGetNativeUnit(ZtStringRef string, uint32_t index, ZtNativeChar& r_unit)
+{
+    const ZtStringRecord* record = ZtStringRecordFollow(string);
+    if (index >= record->length || !ZtStringRecordIsNative(record)) return false;
+    r_unit = record->native_chars[index];
+    return true;
+}
+
+bool ZtStringIsOneNativeChar(ZtStringRef string, ZtNativeChar& r_char)
+{
+    const ZtStringRecord* record = ZtStringRecordFollow(string);
+    if (record->length != 1 || !ZtStringRecordIsNative(record)) return false;
+    r_char = record->native_chars[0];
+    return true;
 }
 
 bool ZtStringCanBeNative(ZtStringRef string)

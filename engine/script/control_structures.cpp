@@ -228,26 +228,48 @@ void ForEachElement(ZtExecContext& context, ZtStatement* body, ZtArrayRef array,
 void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text, ZtVariableRef* variable,
                      ZtChunkUnit unit, uint16_t line, uint16_t column)
 {
-    ZtChunkIterator* iterator =
-        ZtChunkIteratorCreateForContext(context, text, ZtChunkType(uint32_t(kZtChunkTypeLine) + unit));
-    if (iterator == nullptr) return;
     // Words and characters go into the text the variable holds when nothing else holds it (the
     // usual case: the body reads or compares the unit and lets it go), instead of into a new copy
     // each turn.
-    bool in_place =
-        (unit == kZtChunkUnitWord || unit == kZtChunkUnitTrueWord || unit == kZtChunkUnitCharacter ||
-         unit == kZtChunkUnitCodepoint || unit == kZtChunkUnitCodeunit) &&
-        !variable->DesignatesElement() && !ZtStringIsMutable(text);
+    bool characters =
+        unit == kZtChunkUnitCharacter || unit == kZtChunkUnitCodepoint || unit == kZtChunkUnitCodeunit;
+    bool in_place = (characters || unit == kZtChunkUnitWord || unit == kZtChunkUnitTrueWord) &&
+                    !variable->DesignatesElement() && !ZtStringIsMutable(text);
+    // A native text whose characters are its bytes (the usual case) is walked by position, as its
+    // iterator would walk it: the text is immutable, so its length never changes, and no delimiter
+    // matters.
+    bool by_position = in_place && characters && ZtStringIsNative(text) &&
+                       ZtChunkEffectiveUnit(text, unit) == kZtChunkUnitCodeunit;
+    ZtChunkIterator* iterator = nullptr;
+    if (!by_position) {
+        iterator =
+            ZtChunkIteratorCreateForContext(context, text, ZtChunkType(uint32_t(kZtChunkTypeLine) + unit));
+        if (iterator == nullptr) return;
+    }
+    uint32_t length = by_position ? ZtStringGetLength(text) : 0;
     ZtRange last = {0, 0};
     bool stop = false;
     bool any = false;
-    while (!stop) {
-        // A body that changes the line or item delimiter changes how the rest of the text splits.
-        if (!ZtChunkIteratorAdvanceForContext(context, iterator)) break;
-        ZtRange range = iterator->GetChunkRange();
+    for (uint32_t position = 0; !stop; position++) {
+        ZtRange range;
+        if (by_position) {
+            if (position >= length) break;
+            range = ZtRange{position, 1};
+        } else {
+            // A body that changes the line or item delimiter changes how the rest of the text splits.
+            if (!ZtChunkIteratorAdvanceForContext(context, iterator)) break;
+            range = iterator->GetChunkRange();
+        }
         // Resolved each turn: the body may run calls that move the frames of locals.
         ZtVariable* target = in_place ? variable->ResolveQuickly(context) : nullptr;
-        if (target == nullptr || !target->StoreSubstringInPlace(context, text, range)) {
+        // The byte is read each turn: a body may have the text widened in place (it stays the same
+        // text), and then it takes the general way.
+        ZtNativeChar byte;
+        if (target != nullptr && by_position && ZtStringGetNativeUnit(text, position, byte) &&
+            target->StoreNativeCharInPlace(context, byte)) {
+            any = true;
+            last = range;
+        } else if (target == nullptr || !target->StoreSubstringInPlace(context, text, range)) {
             ZtStringRef chunk;
             if (!ZtStringCopySubstring(text, range, chunk)) break;
             any = true;
@@ -259,7 +281,7 @@ void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text
             any = true;
             last = range;
         }
-        ZtExecRepeatBodyOnce(context, body, line, column, stop);
+        RunBodyOnce(context, body, line, column, stop);
     }
     delete iterator;
     uint32_t status = context.GetStatus();

@@ -367,6 +367,15 @@ bool ZtVariable::StoreSubstringInPlace(ZtExecContext& context, ZtStringRef sourc
     return true;
 }
 
+bool ZtVariable::StoreNativeCharInPlace(ZtExecContext& context, ZtNativeChar unit)
+{
+    if ((m_flags & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) != 0) return false;
+    ZtStringRef held = PeekString();
+    if (held == nullptr || !ZtStringReuseForNativeChar(held, unit)) return false;
+    Synchronize(context, true);
+    return true;
+}
+
 // ---- Writing without synchronisation.
 
 void ZtVariable::SetValue(ZtValueRef value)
@@ -704,7 +713,8 @@ bool s_watchStopRunning = false;
         if (watch.handler != nullptr &&
             (handler == nullptr || !ZtNameIsEqualToCaseless(watch.handler, handler->GetName())))
             continue;
-        if (watch.variable == nullptr || !ZtNameIsEqualToCaseless(watch.variable, variable->GetName())) continue;
+        if (watch.variable == nullptr || !ZtNameIsEqualToCaseless(watch.variable, variable->GetName()))
+            continue;
         // A watch of neither an object nor a handler watches a global of that name.
         if (watch.object == nullptr && watch.handler == nullptr && !global) continue;
         bool send = watch.condition == nullptr || ZtStringGetLength(watch.condition) == 0;

@@ -181,6 +181,8 @@ public:
     // copy (watches are told as every write tells them). False, with nothing changed, for any other
     // variable and value (see ZtStringReuseForSubstring).
     bool StoreSubstringInPlace(ZtExecContext& context, ZtStringRef source, ZtRange range);
+    // StoreSubstringInPlace of one native character (see ZtStringReuseForNativeChar).
+    bool StoreNativeCharInPlace(ZtExecContext& context, ZtNativeChar unit);
 
     // ---- Writing without synchronisation.
 
@@ -284,8 +286,7 @@ public:
     // Borrows `keys`: the caller keeps them and releases them once the container is gone (a
     // container made for one use on the stack).
     struct BorrowKeys
-    {
-    };
+    {};
     ZtContainer(BorrowKeys, ZtVariable* variable, ZtNameRef* keys, uint32_t count)
         : m_variable(variable), m_keys(keys), m_key_count(count), m_borrowed_keys(1)
     {}

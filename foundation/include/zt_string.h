@@ -78,6 +78,10 @@ ZT_EXPORT bool ZtStringMutableCopySubstring(ZtStringRef string, ZtRange range, Z
 // native. Otherwise (and when growing the buffer finds no memory) false, with nothing changed and no
 // pending error: the caller makes the copy instead.
 ZT_EXPORT bool ZtStringReuseForSubstring(ZtStringRef string, ZtStringRef source, ZtRange range);
+// ZtStringReuseForSubstring for a one-character native source: `string` becomes the character
+// `unit`. False, with nothing changed, where that would be, and also for a text whose key hash is
+// kept (the general form hashes the new text as it copies it).
+ZT_EXPORT bool ZtStringReuseForNativeChar(ZtStringRef string, ZtNativeChar unit);
 ZT_EXPORT bool ZtStringMutableCopySubstringAndRelease(ZtStringRef string, ZtRange range,
                                                       ZtStringRef& r_substring);
 
@@ -89,6 +93,10 @@ ZT_EXPORT bool ZtStringIsEmpty(ZtStringRef string);
 ZT_EXPORT bool ZtStringIsMutable(ZtStringRef string);
 // The characters are stored one byte each.
 ZT_EXPORT bool ZtStringIsNative(ZtStringRef string);
+// True when the string is stored natively and `index` is below its length: the byte there.
+ZT_EXPORT bool ZtStringGetNativeUnit(ZtStringRef string, uint32_t index, ZtNativeChar& r_unit);
+// True when the string is one character stored as one native byte, which goes into `r_char`.
+ZT_EXPORT bool ZtStringIsOneNativeChar(ZtStringRef string, ZtNativeChar& r_char);
 // Native, or UTF-16 text every unit of which is known to have a native form.
 ZT_EXPORT bool ZtStringCanBeNative(ZtStringRef string);
 // Native, or UTF-16 text holding no surrogate pair (basic) / in which every unit is its own code point

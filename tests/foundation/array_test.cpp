@@ -467,6 +467,92 @@ TEST_F(ArrayTest, NumberKeysWalkAsTheirNames)
     EXPECT_EQ(ZtArrayGetCount(by_number), 221u);
 }
 
+// The order of a walk is the one scripts and stored files have always seen: pinned for small
+// keys of both signs among names and keys too long for numbers, and, by a sum over positions, for
+// 300,000 keys stored in turn through every growth of the table.
+TEST_F(ArrayTest, AWalkKeepsItsOrder)
+{
+    ZtArrayRef small = Mutable();
+    for (int64_t i = -30; i <= 20; ++i)
+        ASSERT_TRUE(ZtArrayStoreValueWithNumber(small, i, Number(1)));
+    const int64_t kLong[] = {999999999999999999, -1000000000000000000, 1000000000000000000};
+    for (int64_t number : kLong)
+        ASSERT_TRUE(ZtArrayStoreValueWithNumber(small, number, Number(1)));
+    ASSERT_TRUE(ZtArrayStoreValue(small, false, Name("x"), Number(1)));
+    ASSERT_TRUE(ZtArrayStoreValue(small, false, Name("010"), Number(1)));
+    std::string walked;
+    uint32_t cursor = 0;
+    ZtNameRef key;
+    ZtValueRef value;
+    while (ZtArrayIterate(small, cursor, key, value)) {
+        ZtStringRef text = ZtNameGetString(key);
+        for (uint32_t i = 0; i < ZtStringGetLength(text); ++i)
+            walked += static_cast<char>(ZtStringGetNativeCharAtIndex(text, i));
+        walked += ",";
+    }
+    EXPECT_EQ(walked, "18,4,9,-26,-10,16,13,-30,-28,-9,-4,2,-16,19,7,8,-27,-13,17,010,-29,-5,-22,-19,x,6,-23,"
+                      "-24,-12,10,1,-1,-6,1000000000000000000,-18,-20,999999999999999999,-25,-15,11,0,-2,-14,"
+                      "-7,14,5,-21,-11,12,20,3,-8,-3,-17,-1000000000000000000,15,");
+
+    ZtArrayRef large = Mutable();
+    ZtValueRef one = Number(1);
+    for (int64_t i = 1; i <= 300000; ++i)
+        ASSERT_TRUE(ZtArrayStoreValueWithNumber(large, i, one));
+    int64_t sum = 0, position = 0;
+    cursor = 0;
+    ZtArrayEntry entry;
+    while (ZtArrayIterateEntries(large, cursor, entry)) {
+        ASSERT_EQ(entry.name, nullptr);
+        position += 1;
+        sum = (sum * 31 + entry.number * position) % 1000000007;
+    }
+    EXPECT_EQ(position, 300000);
+    EXPECT_EQ(sum, 512844661);
+}
+
+// A number key and the name of its text are one key, whatever was asked before: keys that share
+// all but their last digit, that cross to another ten, negative ones and the ends of the number
+// range, asked in an order that jumps about.
+TEST_F(ArrayTest, NumberKeysAndTheirNamesFindOneElement)
+{
+    const int64_t kKeys[] = {19,
+                             20,
+                             11,
+                             1000019,
+                             19,
+                             -19,
+                             9,
+                             10,
+                             99,
+                             100,
+                             -1,
+                             0,
+                             999999999999999999,
+                             -999999999999999999,
+                             1000000000000000000,
+                             8,
+                             90};
+    ZtArrayRef by_number = Mutable();
+    ZtArrayRef by_name = Mutable();
+    int32_t n = 0;
+    for (int64_t key : kKeys) {
+        ZtValueRef value = Number(++n);
+        ASSERT_TRUE(ZtArrayStoreValueWithNumber(by_number, key, value));
+        ASSERT_TRUE(ZtArrayStoreValue(by_name, false, Name(std::to_string(key)), value));
+    }
+    for (int64_t key : kKeys) {
+        ZtValueRef from_number = nullptr;
+        ZtValueRef from_name = nullptr;
+        EXPECT_TRUE(ZtArrayFetchValueWithNumber(by_name, key, from_number)) << key;
+        EXPECT_TRUE(ZtArrayFetchValue(by_number, false, Name(std::to_string(key)), from_name)) << key;
+        EXPECT_TRUE(from_number != nullptr && from_name != nullptr &&
+                    ZtValueIsEqualTo(from_number, from_name))
+            << key;
+    }
+    EXPECT_EQ(ZtArrayGetCount(by_number), 16u);
+    EXPECT_TRUE(ZtValueIsEqualTo(by_number, by_name));
+}
+
 // A walk that cannot make a number key's name fails with its cursor marked.
 TEST_F(ArrayTest, AWalkThatCannotNameANumberKeySaysSo)
 {
@@ -753,8 +839,7 @@ TEST_F(ArrayTest, ASlotFetchAfterAReadFindsWhatItsNameFinds)
                  store(array, key, 100 + i);
              }
          }},
-        {"one key added", true, "a",
-         [&](ZtArrayRef array, ZtStringRef&) { store(array, "a2", 5); }},
+        {"one key added", true, "a", [&](ZtArrayRef array, ZtStringRef&) { store(array, "a2", 5); }},
         {"the key removed", true, "a",
          [&](ZtArrayRef array, ZtStringRef&) { ASSERT_TRUE(ZtArrayRemoveValue(array, true, Name("a"))); }},
         {"the key removed and stored again", true, "a",

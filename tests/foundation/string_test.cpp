@@ -729,6 +729,65 @@ TEST(StringTest, AHashedTextReusedForASubstringKeepsTheSubstringsHash)
     ZtValueRelease(source);
 }
 
+// A text held once becomes one native character in place, as a new text of it would be (its hash
+// under every option); a text held twice, whose key hash is kept, stored as UTF-16 or empty is
+// left as it was. The character is read back only from a native text, at a position within it.
+TEST(StringTest, ATextHeldOnceBecomesOneNativeCharacter)
+{
+    ZtStringRef source = Native("Ab");
+    struct Case
+    {
+        const char* name;
+        std::function<ZtStringRef()> make;
+        bool reused;
+    };
+    ZtStringRef shared = Native("shared");
+    const Case kCases[] = {
+        {"native", [] { return Native("a longer text"); }, true},
+        {"one character", [] { return Native("z"); }, true},
+        {"held twice", [&] { return ZtRetain(shared); }, false},
+        {"hashed",
+         [] {
+             ZtStringRef hashed = Native("hashed");
+             ZtStringHash(hashed, kZtStringOptionCompareCaselessNormalized);
+             return hashed;
+         },
+         false},
+        {"UTF-16", [] { return Units(u"\u2603x"); }, false},
+        {"empty", [] { return Native(""); }, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ZtStringRef string = c.make();
+        std::u16string before = Text(string);
+        EXPECT_EQ(ZtStringReuseForNativeChar(string, 'A'), c.reused);
+        if (c.reused) {
+            EXPECT_EQ(Text(string), u"A");
+            ZtNativeChar unit = 0;
+            EXPECT_TRUE(ZtStringIsOneNativeChar(string, unit) && unit == 'A');
+            ZtStringRef fresh = nullptr;
+            ASSERT_TRUE(ZtStringCopySubstring(source, ZtRange{0, 1}, fresh));
+            for (ZtStringOptions options :
+                 {kZtStringOptionCompareExact, kZtStringOptionCompareCaselessNormalized})
+                EXPECT_EQ(ZtStringHash(string, options), ZtStringHash(fresh, options));
+            ZtValueRelease(fresh);
+        } else {
+            EXPECT_EQ(Text(string), before);
+        }
+        ZtValueRelease(string);
+    }
+    ZtValueRelease(shared);
+
+    ZtNativeChar unit = 0;
+    EXPECT_TRUE(ZtStringGetNativeUnit(source, 1, unit) && unit == 'b');
+    EXPECT_FALSE(ZtStringGetNativeUnit(source, 2, unit));
+    ZtStringRef wide = Units(u"\u2603b");
+    EXPECT_FALSE(ZtStringGetNativeUnit(wide, 0, unit));
+    EXPECT_FALSE(ZtStringIsOneNativeChar(source, unit));
+    ZtValueRelease(wide);
+    ZtValueRelease(source);
+}
+
 TEST(StringTest, GrowingCharactersOfTheRecordsOwnBlockFailsCleanly)
 {
     ZtTestFailEachAllocation([] {

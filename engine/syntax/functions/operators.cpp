@@ -421,7 +421,8 @@ ZtFastNumber ZtArithmeticOperator::EvalFastNumber(ZtExecContext& context, double
         m_left != nullptr ? ZtFastOperandNumber(context, m_left, m_left_kind, left) : kZtFastNumberDone;
     if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).left);
     if (answer != kZtFastNumberDone) return answer;
-    answer = m_right != nullptr ? ZtFastOperandNumber(context, m_right, m_right_kind, right) : kZtFastNumberNone;
+    answer =
+        m_right != nullptr ? ZtFastOperandNumber(context, m_right, m_right_kind, right) : kZtFastNumberNone;
     if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).right);
     if (answer != kZtFastNumberDone) return answer;
     if (FiniteResult(m_id, left, right, r_number)) return kZtFastNumberDone;
@@ -789,7 +790,8 @@ bool ZtComparisonOperator::BuildNumberBranch(ZtNumberFormBuilder& builder, uint3
     }
     ZtNumberOperand left, right;
     return m_left != nullptr && m_right != nullptr && m_left->BuildNumberForm(builder, left) &&
-           m_right->BuildNumberForm(builder, right) && builder.BranchUnless(comparison, left, right, r_branch);
+           m_right->BuildNumberForm(builder, right) &&
+           builder.BranchUnless(comparison, left, right, r_branch);
 }
 
 ZtFastNumber ZtComparisonOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
@@ -1119,6 +1121,46 @@ uint32_t ZtIsOperator::Parse(ZtScanner& scanner, bool)
     return kZtParseStatusNormal;
 }
 
+inline bool ZtIsOperator::CharInConstant(ZtExecContext& context, ZtStringRef held, bool& r_contains)
+{
+    ZtNativeChar native;
+    if (!ZtStringIsOneNativeChar(held, native)) return false;
+    uint8_t unit = static_cast<uint8_t>(native);
+    uint64_t bit = uint64_t(1) << (unit & 63);
+    uint32_t word = unit >> 6;
+    CharAnswers* answers = m_char_answers.get();
+    if (answers == nullptr || answers->options != context.GetStringComparisonType() ||
+        (answers->known[word] & bit) == 0) {
+        answers = LearnCharInConstant(context, held, unit);
+        if (answers == nullptr) return false;
+    }
+    r_contains = (answers->contained[word] & bit) != 0;
+    return true;
+}
+
+ZtIsOperator::CharAnswers* ZtIsOperator::LearnCharInConstant(ZtExecContext& context, ZtStringRef held,
+                                                             uint8_t unit)
+{
+    uint32_t options = context.GetStringComparisonType();
+    if (m_char_answers == nullptr) {
+        m_char_answers.reset(new (std::nothrow) CharAnswers);
+        if (m_char_answers == nullptr) return nullptr;
+        m_char_answers->options = options;
+    } else if (m_char_answers->options != options) {
+        // Another comparison (the case or form sensitivity changed): learnt again from nothing.
+        *m_char_answers = CharAnswers();
+        m_char_answers->options = options;
+    }
+    // The constant never changes and the answer depends only on the two texts and the options, so
+    // the full search gives it once.
+    bool contains;
+    ZtStringsEvalContains(context, static_cast<ZtStringRef>(m_right_constant), held, contains);
+    uint64_t bit = uint64_t(1) << (unit & 63);
+    m_char_answers->known[unit >> 6] |= bit;
+    if (contains) m_char_answers->contained[unit >> 6] |= bit;
+    return m_char_answers.get();
+}
+
 void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
     switch (m_form) {
@@ -1151,10 +1193,13 @@ void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
             }
         }
         bool result;
-        if (m_form == kZtIsFormIn)
+        if (borrowed && CharInConstant(context, left, result)) {
+            if (m_form == kZtIsFormNotIn) result = !result;
+        } else if (m_form == kZtIsFormIn) {
             ZtStringsEvalContains(context, right, left, result);
-        else
+        } else {
             ZtStringsEvalDoesNotContain(context, right, left, result);
+        }
         if (!borrowed) {
             ZtValueRelease(left);
             ZtValueRelease(right);
@@ -1257,9 +1302,12 @@ ZtFastNumber ZtIsOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
     if (!m_flag_shape_examined) {
         // The tree never changes once parsed: a condition of another shape is never asked again.
         m_flag_shape_examined = true;
-        bool shape = (m_form == kZtIsFormPlain || m_form == kZtIsFormNot) && m_type == 0 &&
-                     m_left != nullptr && m_left->GetRootVariableRef() == m_left &&
-                     RightConstant() != nullptr && m_right_empty_text;
+        bool variable = m_left != nullptr && m_left->GetRootVariableRef() == m_left;
+        ZtValueRef constant = variable ? RightConstant() : nullptr;
+        m_flag_shape_in = (m_form == kZtIsFormIn || m_form == kZtIsFormNotIn) && constant != nullptr &&
+                          ZtValueGetTypeCode(constant) == kZtValueTypeCodeString;
+        bool shape = m_flag_shape_in || ((m_form == kZtIsFormPlain || m_form == kZtIsFormNot) &&
+                                         m_type == 0 && constant != nullptr && m_right_empty_text);
         if (!shape) {
             m_answers_fast_flag = 0;
             return kZtFastNumberNone;
@@ -1267,6 +1315,15 @@ ZtFastNumber ZtIsOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
     }
     // The flag goes where a value would only while nothing else stands on the status.
     if (context.GetStatus() != kZtExecStatusNormal) return kZtFastNumberNone;
+    if (m_flag_shape_in) {
+        // As Eval borrows the variable's text; anything but one native character goes that way.
+        ZtVariable* variable = static_cast<ZtVariableRef*>(m_left)->GetWholeVariable(context);
+        ZtStringRef held = variable != nullptr && !variable->IsDeferred() ? variable->PeekString() : nullptr;
+        bool contains;
+        if (held == nullptr || !CharInConstant(context, held, contains)) return kZtFastNumberNone;
+        r_flag = m_form == kZtIsFormIn ? contains : !contains;
+        return kZtFastNumberDone;
+    }
     auto* element = static_cast<ZtVariableRef*>(m_left);
     ZtVariable* keyed;
     ZtStringRef key;

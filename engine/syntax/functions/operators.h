@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/number_format.h"
 #include "engine/script/expression.h"
@@ -249,6 +250,22 @@ private:
     void EvalStrictly(ZtExecContext& context, ZtExecValue& r_value);
     // The right operand's value when it is a constant (borrowed), found on first use; else null.
     ZtValueRef RightConstant();
+    // "VARIABLE is [not] in TEXT" with a constant text, for a variable holding one native character
+    // (the test of a character loop): whether the text contains it, remembered per character and
+    // comparison options; false when the variable holds anything else.
+    bool CharInConstant(ZtExecContext& context, ZtStringRef held, bool& r_contains);
+
+    // What CharInConstant has learnt: of each native character, whether it is known and whether
+    // the constant contains it, under m_char_options.
+    struct CharAnswers
+    {
+        uint64_t known[4] = {};
+        uint64_t contained[4] = {};
+        uint32_t options = 0;
+    };
+    // CharInConstant's full search for a character not yet known under the current options; null
+    // when memory runs out.
+    CharAnswers* LearnCharInConstant(ZtExecContext& context, ZtStringRef held, uint8_t unit);
 
     int32_t m_form = kZtIsFormPlain;
     int32_t m_type = 0;
@@ -258,8 +275,11 @@ private:
     ZtValueRef m_right_constant = nullptr;
     // The right constant is the empty text (the test of a counting loop's element).
     bool m_right_empty_text = false;
-    // Whether EvalFastFlag has looked at the form and the operands.
+    // Whether EvalFastFlag has looked at the form and the operands, and found the "in" form over a
+    // constant text.
     bool m_flag_shape_examined = false;
+    bool m_flag_shape_in = false;
+    std::unique_ptr<CharAnswers> m_char_answers;
 };
 
 // "there is [not] a file|folder|directory|process|url EXPR" and "there is [not] OBJECT".

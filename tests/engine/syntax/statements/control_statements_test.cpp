@@ -100,6 +100,24 @@ const RunCase kIfCases[] = {
     {"put 1 < 2 into v\nif v then L 1 else L 2", {"1"}},
     {"if (1 < 2) & \"\" then L 1 else L 2", {"1"}},
     {"if not (2 < 1) then L 1 else L 2", {"1"}},
+    // A variable tested against a constant text: one character (caseless and case-sensitive in
+    // turn, the same test remembering its answers under each), several, a number, and the negated
+    // form.
+    {"repeat for each char c in \"AAA\"\nif c is in \"a\" then L c\nset the caseSensitive to not the "
+     "caseSensitive\nend repeat",
+     {"A", "A"}},
+    {"put \"ea\" into c\nif c is in \"aeiou\" then L 1 else L 2\nput \"ei\" into c\nif c is in "
+     "\"aeiou\" then L 1 else L 2",
+     {"2", "1"}},
+    {"put 3 into c\nif c is in \"123\" then L 1 else L 2\nput 3 + 1 into c\nif c is not in \"123\" then L "
+     "1 else L 2",
+     {"1", "1"}},
+    {"repeat for each char c in \"x.Oy\"\nif c is not in \"aeiou\" then L c\nput (c is in \"o.\") "
+     "into r[c]\nend repeat\nL r[\".\"] & r[\"O\"] & r[\"x\"]",
+     {"x", ".", "y", "truetruefalse"}},
+    {"put \"a\" & numToCodepoint(9731) into t\nput char 2 of t into c\nif c is in t then L 1 else L "
+     "2\nif \"a\" is in t then L 1 else L 2",
+     {"1", "1"}},
 };
 
 class IfForms : public ControlStatementsTest, public testing::WithParamInterface<RunCase>
@@ -157,6 +175,21 @@ const RunCase kRepeatCases[] = {
     {"repeat for each word w in numToCodepoint(9731) & \" ab \" & numToCodepoint(9731) & \"c\"\n"
      "L the length of w\nend repeat",
      {"1", "2", "2"}},
+    // Each character reaches the variable whatever the body does: changes the looped text, appends
+    // to the character, keeps it elsewhere, leaves the loop; the text is also the variable, holds
+    // characters outside the native set, or is empty.
+    {"put \"abc\" into t\nrepeat for each char c in t\nput \"x\" after t\nput \"q\" into char 1 of "
+     "t\nL c\nend repeat\nL c & \"/\" & t",
+     {"a", "b", "c", "c/qbcxxx"}},
+    {"repeat for each char c in \"ab\"\nput \"q\" after c\nL c\nend repeat\nL c", {"aq", "bq", "b"}},
+    {"put empty into p\nrepeat for each char c in \"abc\"\nL p & c\nput c into p\nend repeat\nL p & c",
+     {"a", "ab", "bc", "cc"}},
+    {"repeat for each char c in \"abc\"\nif c is \"b\" then exit repeat\nend repeat\nL c", {"b"}},
+    {"put \"abc\" into c\nrepeat for each char c in c\nL c\nend repeat\nL c", {"a", "b", "c", "c"}},
+    {"repeat for each char c in \"a\" & numToCodepoint(9731) & \"b\"\nL the length of c & (c is in "
+     "\"ab\")\nend repeat",
+     {"1true", "1false", "1true"}},
+    {"repeat for each char c in empty\nL 1\nend repeat\nL \"[\" & c & \"]\"", {"[]"}},
     {"put 1 into a[1]\nput 2 into a[2]\nrepeat for each element e in a\nL e\nend repeat", {"1", "2"}},
     {"put 5 into a[\"k\"]\nrepeat for each key k in a\nL k\nend repeat", {"k"}},
     // "exit repeat" inside a switch inside a repeat ends the repeat.
