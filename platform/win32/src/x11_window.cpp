@@ -553,6 +553,8 @@ void X11ShowWindow(WindowRecord& record, bool show, bool iconic)
         XIconifyWindow(display, record.x_window, DefaultScreen(display));
     else {
         X11SetTransientHint(record);
+        X11SetPopupHints(record);
+        X11UpdateFullscreen(record);
         X11RequestFrameExtents(record);
         if (X11ManagedKind(record) != X11WindowKind::kUnmanaged && !record.placed_by_desktop) {
             // The position is the program's, and is the frame's corner: the frame's widths
@@ -578,6 +580,8 @@ void X11PlaceWindow(WindowRecord& record, bool raise)
 {
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return;
+    // A window that comes to cover a monitor, or stops covering it, goes full screen or back first.
+    X11UpdateFullscreen(record);
     const RECT& rect = record.rect;
     record.x_placed_serial = NextRequest(display);
     XMoveResizeWindow(display, record.x_window, rect.left - record.x_frame.left,
