@@ -193,6 +193,7 @@ void ZtCard::FocusObject(ZtControl* control)
 
 bool ZtCard::KeyDown(ZtStringRef text, uint32_t key)
 {
+    if (g_tooltip != nullptr) g_tooltip->Hide();
     ZtControl* focused = GetFocused();
     if (focused != nullptr && m_stack != nullptr && m_stack->GetTool(this) == kZtToolBrowse)
         return focused->KeyDown(text, key);
@@ -293,6 +294,7 @@ bool ZtCard::MouseMove(int32_t x, int32_t y)
 bool ZtCard::MouseDown(uint16_t button)
 {
     if ((GetState() & kZtObjectStateMenuPopped) != 0) return ZtObject::MouseDown(button);
+    if (g_tooltip != nullptr) g_tooltip->Hide();
     m_pressed = true;
     uint32_t tool = m_stack != nullptr ? m_stack->GetTool(this) : uint32_t(kZtToolBrowse);
     ZtControl* mouse = GetMouseObject();

@@ -52,9 +52,14 @@ TABLE
 
 step "a control's tip tells it is a tip of the stack"
 # Tips show in the window holding the keyboard focus.
-x click "$title" 400 300
+x click "$title" 350 250
 x move "$title" 240 210
 x move "$title" 250 215
 popup_at
 tip=$(shown_popup) || fail "no tip shown"
 popup_types_are "$tip" _NET_WM_WINDOW_TYPE_TOOLTIP "$stack_window"
+
+step "a press where the pointer rests puts the tip away"
+x down 1
+x up 1
+x wait-no-popup 3000
