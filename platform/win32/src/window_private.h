@@ -88,6 +88,10 @@ struct WindowRecord
     unsigned long x_popup_for = 0;
     // Covering a whole monitor: the window manager was asked to show the window full screen.
     bool x_fullscreen = false;
+    // Asked to leave full screen while the window manager shows it so: until its states say it
+    // has, the geometry it gives back (its own memory of the window) is not news, and once they
+    // do the window goes to its rectangle.
+    bool x_leaving_fullscreen = false;
     // Newest last: the z-order of top-level windows is the order of the table's list.
 };
 
@@ -223,6 +227,9 @@ bool X11CoversMonitor(const WindowRecord& record);
 // Asks the window manager to show the mapped window full screen or not, as its rectangle now asks
 // (caller holds the lock).
 void X11UpdateFullscreen(WindowRecord& record);
+// After the window's _NET_WM_STATE changed: true when the window manager has let it leave full
+// screen as asked, and the window is to be placed at its rectangle again.
+bool X11LeftFullscreen(WindowRecord& record);
 // Asks a running window manager for the frame it will give the window, before the window is
 // mapped, and waits a moment for the answer (none, or no window manager: no frame).
 void X11RequestFrameExtents(WindowRecord& record);

@@ -334,6 +334,7 @@ void TranslateConfigure(Display* display, WindowRecord& record, XConfigureEvent&
     // A change from before our last placement (the server reports each request in turn) would
     // take the window back to a size it no longer has; the placement's own event follows.
     if (!event.send_event && long(event.serial - record.x_placed_serial) < 0) return;
+    if (record.x_leaving_fullscreen) return;
     int x = event.x, y = event.y;
     Window child;
     // Under a window manager the event's position is within the frame: ask for the root position.
@@ -470,6 +471,9 @@ void Translate(Display* display, XEvent& event)
         // A frame told of late, or changed: the content goes back where it was asked to be.
         if (event.xproperty.atom == XInternAtom(display, "_NET_FRAME_EXTENTS", False) &&
             X11ReadFrameExtents(*record) && record->visible && !record->placed_by_desktop)
+            X11PlaceWindow(*record, false);
+        // Back from full screen, the window goes where it was asked to be.
+        if (event.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False) && X11LeftFullscreen(*record))
             X11PlaceWindow(*record, false);
         break;
     case ClientMessage:

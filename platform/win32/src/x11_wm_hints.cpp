@@ -156,6 +156,25 @@ X11PopupType PopupTypeOf(const WindowRecord& record, bool look_for_parent = true
     }
 }
 
+// Whether the window's _NET_WM_STATE holds `state`.
+bool HasState(Display* display, Window window, Atom state)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, AtomNamed(display, "_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        const long* atoms = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; format == 32 && i < count && !found; ++i)
+            found = Atom(atoms[i]) == state;
+        XFree(data);
+    }
+    return found;
+}
+
 // The window's _NET_WM_STATE list with `state` added or taken away, for a window not shown, whose
 // states are its own to set.
 void SetOwnState(Display* display, Window window, Atom state, bool on)
@@ -206,7 +225,9 @@ void X11UpdateFullscreen(WindowRecord& record)
         // Not shown: the window manager reads the states when it is.
         SetOwnState(display, window, fullscreen, wanted);
     } else {
-        // Shown: the window manager changes the states, asked as a program asks (source 1).
+        // Shown: the window manager changes the states, asked as a program asks (source 1). One
+        // that shows the window full screen gives it back its old geometry as it leaves.
+        record.x_leaving_fullscreen = !wanted && HasState(display, window, fullscreen);
         XEvent request{};
         request.xclient.type = ClientMessage;
         request.xclient.window = window;
@@ -224,6 +245,17 @@ void X11UpdateFullscreen(WindowRecord& record)
     else
         X11ReadFrameExtents(record);
     XFlush(display);
+}
+
+bool X11LeftFullscreen(WindowRecord& record)
+{
+    Display* display = X11Display();
+    if (display == nullptr || record.x_window == 0 || !record.x_leaving_fullscreen) return false;
+    if (HasState(display, Window(record.x_window), AtomNamed(display, "_NET_WM_STATE_FULLSCREEN")))
+        return false;
+    record.x_leaving_fullscreen = false;
+    X11ReadFrameExtents(record);
+    return true;
 }
 
 void X11SetPopupHints(WindowRecord& record)

@@ -34,11 +34,16 @@ full_screen() {
     done
     fail "$1 is not as full screen as \"$2\": $state"
 }
-# frame_top WINDOW: the height of the title bar the window manager gives the window.
-frame_top() {
-    local top
-    read -r _ _ _ top _ <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',')"
-    echo "${top:-0}"
+# framed WINDOW yes|no: within 3 s, the window manager gives the window a title bar, or none.
+framed() {
+    local top i
+    for i in $(seq 60); do
+        read -r _ _ _ top _ <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',')"
+        [[ $2 == yes && ${top:-0} -gt 0 ]] && return 0
+        [[ $2 == no && ${top:-0} -eq 0 ]] && return 0
+        sleep 0.05
+    done
+    fail "$1 has the frame \"$(xprop -id "$1" _NET_FRAME_EXTENTS)\", not as framed as \"$2\""
 }
 
 step "the stack opens framed at its rect"
@@ -46,7 +51,7 @@ expect_log "opened 100,100,500,400"
 stack_window=$(window_of "$title") || fail "no window named $title"
 geometry_is "$stack_window" 100 100 400 300
 full_screen "$stack_window" no
-[[ $(frame_top "$stack_window") -gt 0 ]] || fail "the stack has no title bar"
+framed "$stack_window" yes
 
 step "made full screen, the stack covers the monitor without a frame"
 x click "$title" 70 35
@@ -54,7 +59,7 @@ expect_log "fullscreen true 0,0,1024,768"
 full_window=$(window_of "$title") || fail "no window named $title"
 full_screen "$full_window" yes
 geometry_is "$full_window" 0 0 1024 768
-[[ $(frame_top "$full_window") -eq 0 ]] || fail "the full-screen stack keeps a title bar"
+framed "$full_window" no
 # screen corner | colour
 while read -r px py colour; do
     pixel_is "$px" "$py" "$colour"
@@ -71,7 +76,7 @@ expect_log "fullscreen false 100,100,500,400"
 stack_window=$(window_of "$title") || fail "no window named $title"
 full_screen "$stack_window" no
 geometry_is "$stack_window" 100 100 400 300
-[[ $(frame_top "$stack_window") -gt 0 ]] || fail "the stack has no title bar"
+framed "$stack_window" yes
 pixel_is 4 4 FF0000
 pixel_not 10 -1 FF0000
 
@@ -87,6 +92,6 @@ x click "$title" 70 135
 expect_log "back 100,100,500,400"
 full_screen "$stack_window" no
 geometry_is "$stack_window" 100 100 400 300
-[[ $(frame_top "$stack_window") -gt 0 ]] || fail "the stack has no title bar"
+framed "$stack_window" yes
 pixel_is 4 4 FF0000
 pixel_not 10 -1 FF0000
