@@ -473,7 +473,8 @@ void Translate(Display* display, XEvent& event)
             X11ReadFrameExtents(*record) && record->visible && !record->placed_by_desktop)
             X11PlaceWindow(*record, false);
         // Back from full screen, the window goes where it was asked to be.
-        if (event.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False) && X11LeftFullscreen(*record))
+        if (event.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False) &&
+            X11LeftFullscreen(*record))
             X11PlaceWindow(*record, false);
         break;
     case ClientMessage:
