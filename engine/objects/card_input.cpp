@@ -11,6 +11,7 @@
 #include "engine/objects/control.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/tooltip.h"
 #include "engine/script/exec_context.h"
 
 namespace {
@@ -192,6 +193,7 @@ void ZtCard::FocusObject(ZtControl* control)
 
 bool ZtCard::KeyDown(ZtStringRef text, uint32_t key)
 {
+    if (g_tooltip != nullptr) g_tooltip->Hide();
     ZtControl* focused = GetFocused();
     if (focused != nullptr && m_stack != nullptr && m_stack->GetTool(this) == kZtToolBrowse)
         return focused->KeyDown(text, key);
@@ -261,6 +263,8 @@ bool ZtCard::FindMouseObject(int32_t x, int32_t y)
 bool ZtCard::MouseMove(int32_t x, int32_t y)
 {
     if ((GetState() & kZtObjectStateMenuPopped) != 0) return ZtObject::MouseMove(x, y);
+    // The tip of the control under the pointer shows once the pointer rests over the card.
+    if (!m_pressed && g_tooltip != nullptr) g_tooltip->SetPointer(int16_t(x), int16_t(y), this);
     SetState(kZtCardStateMouseWithin, m_pressed || Contains(GetRect(), x, y));
     ZtNameRef move = g_dragDestination != nullptr ? g_nameDragMove : g_nameMouseMove;
     if (m_refs == nullptr) {
@@ -282,6 +286,7 @@ bool ZtCard::MouseMove(int32_t x, int32_t y)
     ZtControl* left = GetMouseObject();
     m_mouse_object = nullptr;
     if (left != nullptr) left->MouseLeave();
+    if (g_tooltip != nullptr) g_tooltip->ClearTip();
     MessageWithTwoNumbers(move, x, y);
     return false;
 }
@@ -289,6 +294,7 @@ bool ZtCard::MouseMove(int32_t x, int32_t y)
 bool ZtCard::MouseDown(uint16_t button)
 {
     if ((GetState() & kZtObjectStateMenuPopped) != 0) return ZtObject::MouseDown(button);
+    if (g_tooltip != nullptr) g_tooltip->Hide();
     m_pressed = true;
     uint32_t tool = m_stack != nullptr ? m_stack->GetTool(this) : uint32_t(kZtToolBrowse);
     ZtControl* mouse = GetMouseObject();

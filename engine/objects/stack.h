@@ -885,6 +885,9 @@ public:
     // After the user or the system moved or resized the window: the rectangle follows, "resizeStack"
     // and (with `notify`) "moveStack" only on a change; substacks whose windows it owns follow.
     void SyncRectFromWindowGeometry(bool notify);
+    // The same while the screen is locked, for a window just made (the screen stays locked while
+    // it is).
+    void TakeRectFromWindowGeometry(bool notify);
     void ConstrainSize(uint16_t& x_width, uint16_t& x_height) const;
     ZtRectangle ClampToMaximum(ZtRectangle rect) const;
     // Sets the window's title: the title, else the name; untitled in mode 1 "Name *" or

@@ -229,8 +229,11 @@ ZtRectangle ZtStack::ApplyRequestedRect(ZtRectangle rect)
 
 void ZtStack::SetFullscreen(bool fullscreen)
 {
-    // The window code rebuilds the window when the effective state changes; that recomputes the view.
+    // A change of the effective state makes the window again, which recomputes the view: the window
+    // covers its display, or comes back to the stack's rectangle.
+    const bool before = IsFullscreen();
     m_view_fullscreen = fullscreen;
+    if (IsFullscreen() != before && IsOpen()) RecreateWindow();
 }
 
 void ZtStack::SetFullscreenMode(uint32_t mode)

@@ -250,9 +250,13 @@ void ZtStack::ResizeCurrentCard(uint16_t old_width, uint16_t old_height)
 
 void ZtStack::SyncRectFromWindowGeometry(bool notify)
 {
-    if (ZtRedrawIsScreenLocked() || (GetState() & kZtStackStateSyncing) != 0 || m_window == nullptr ||
-        !IsOpen())
-        return;
+    if (ZtRedrawIsScreenLocked()) return;
+    TakeRectFromWindowGeometry(notify);
+}
+
+void ZtStack::TakeRectFromWindowGeometry(bool notify)
+{
+    if ((GetState() & kZtStackStateSyncing) != 0 || m_window == nullptr || !IsOpen()) return;
     ZtRectangle old = GetRect();
     if (!SyncRectFromWindow(false)) return;
     ZtRectangle now = GetRect();

@@ -127,7 +127,7 @@ void ZtStack::RecreateWindow()
     ZtRedrawLockScreen();
     CreateWindow();
     SetParentWindow(GetOwnerWindowStack());
-    SyncRectFromWindowGeometry(true);
+    TakeRectFromWindowGeometry(true);
     ZtRedrawUnlockScreen();
     InvalidateTitle();
     if (visible) ShowWindow(m_window_mode > 6);

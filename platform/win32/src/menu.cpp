@@ -18,6 +18,7 @@
 #include "platform/win32/include/zt_win32_menu.h"
 #include "platform/win32/include/zt_win32_pointer_grab.h"
 #include "platform/win32/src/host.h"
+#include "platform/win32/src/window_private.h"
 
 struct ZtWin32Menu
 {
@@ -377,6 +378,8 @@ UINT ShowMenu(HMENU menu, int x, int y, HWND owner)
         DeleteObject(shown.font);
         return 0;
     }
+    // The menu opens where the click was, as a context menu does: it belongs to its owner.
+    zt_win32::X11MarkPopup(window, zt_win32::X11PopupType::kPopupMenu, 0);
     ShowWindow(window, SW_SHOWNA);
     UpdateWindow(window);
     ZtWin32GrabPointer(window);

@@ -27,6 +27,20 @@ struct WindowClass
     ATOM atom = 0;
 };
 
+// What a pop-up the process places itself shows, as the desktop's window manager and compositor
+// are told: unknown (read from the window's class and mode when it is shown), nothing in
+// particular, a menu pulled down from a button or menu bar, a popup (context) menu, a combo box's
+// list, or a tool tip.
+enum class X11PopupType
+{
+    kUnknown,
+    kNone,
+    kDropdownMenu,
+    kPopupMenu,
+    kCombo,
+    kTooltip,
+};
+
 struct WindowRecord
 {
     HWND handle = nullptr;
@@ -68,6 +82,16 @@ struct WindowRecord
     BYTE layered_alpha = 255;
     bool per_pixel_alpha = false;
     bool disabled = false;
+    // For a pop-up the process places itself: what it shows, and the X window it belongs to (0:
+    // the window the process works in).
+    X11PopupType x_popup = X11PopupType::kUnknown;
+    unsigned long x_popup_for = 0;
+    // Covering a whole monitor: the window manager was asked to show the window full screen.
+    bool x_fullscreen = false;
+    // Asked to leave full screen while the window manager shows it so: until its states say it
+    // has, the geometry it gives back (its own memory of the window) is not news, and once they
+    // do the window goes to its rectangle.
+    bool x_leaving_fullscreen = false;
     // Newest last: the z-order of top-level windows is the order of the table's list.
 };
 
@@ -191,6 +215,21 @@ X11WindowKind X11ManagedKind(const WindowRecord& record);
 void X11SetIdentityHints(WindowRecord& record);
 // Tells the window manager which window a dialog or palette belongs to (each time it is shown).
 void X11SetTransientHint(WindowRecord& record);
+// Tells what a pop-up the process places itself shows, and which window it belongs to (each time
+// it is shown).
+void X11SetPopupHints(WindowRecord& record);
+// Marks one of the host's own pop-ups as showing `type`, belonging to the X window `belongs_to`
+// (0: the window the process works in); takes the lock.
+void X11MarkPopup(HWND window, X11PopupType type, unsigned long belongs_to);
+// Whether the window's content covers one monitor exactly, which makes a managed window a
+// full-screen one, as the desktop's taskbar gives way to such a window.
+bool X11CoversMonitor(const WindowRecord& record);
+// Asks the window manager to show the mapped window full screen or not, as its rectangle now asks
+// (caller holds the lock).
+void X11UpdateFullscreen(WindowRecord& record);
+// After the window's _NET_WM_STATE changed: true when the window manager has let it leave full
+// screen as asked, and the window is to be placed at its rectangle again.
+bool X11LeftFullscreen(WindowRecord& record);
 // Asks a running window manager for the frame it will give the window, before the window is
 // mapped, and waits a moment for the answer (none, or no window manager: no frame).
 void X11RequestFrameExtents(WindowRecord& record);

@@ -43,6 +43,8 @@ struct TrayIcon
 // show and hide it post to it, and it places and draws itself as its messages come.
 HWND g_tip_window = nullptr;
 std::u16string g_tip_text;
+// The icon's X window the tip shows for: the window the tip belongs to.
+Window g_tip_for = 0;
 constexpr UINT kShowTip = WM_USER + 1, kHideTip = WM_USER + 2;
 constexpr int kTipPadding = 4;
 
@@ -65,11 +67,14 @@ LRESULT WINAPI TipProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     switch (message) {
     case kShowTip: {
         std::u16string text;
+        Window belongs_to = 0;
         {
             std::lock_guard<std::recursive_mutex> lock(Windows().lock);
             text = g_tip_text;
+            belongs_to = g_tip_for;
         }
         if (text.empty()) return 0;
+        X11MarkPopup(window, X11PopupType::kTooltip, belongs_to);
         SIZE size{0, 0};
         if (HDC measure = CreateCompatibleDC(nullptr)) {
             HGDIOBJ old_font = SelectObject(measure, TipFont());
@@ -263,6 +268,7 @@ void X11StatusIconRemove(HWND window, UINT id)
     std::lock_guard<std::recursive_mutex> lock(Windows().lock);
     auto found = TrayIcons().find(std::make_pair(window, id));
     if (found == TrayIcons().end()) return;
+    if (g_tip_for == found->second.x_window) g_tip_for = 0;
     XDestroyWindow(display, found->second.x_window);
     XFlush(display);
     TrayIcons().erase(found);
@@ -290,6 +296,7 @@ bool X11StatusIconTranslate(Display* display, XEvent& event)
             // Only the pointer's own coming shows the tip, not the end of a menu's hold on it.
             // The icon's corner on the screen, and its height, which the tip goes below.
             g_tip_text = icon.tip;
+            g_tip_for = icon.x_window;
             XWindowAttributes attributes;
             const int height =
                 XGetWindowAttributes(display, icon.x_window, &attributes) != 0 ? attributes.height : 24;

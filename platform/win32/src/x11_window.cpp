@@ -334,6 +334,7 @@ void TranslateConfigure(Display* display, WindowRecord& record, XConfigureEvent&
     // A change from before our last placement (the server reports each request in turn) would
     // take the window back to a size it no longer has; the placement's own event follows.
     if (!event.send_event && long(event.serial - record.x_placed_serial) < 0) return;
+    if (record.x_leaving_fullscreen) return;
     int x = event.x, y = event.y;
     Window child;
     // Under a window manager the event's position is within the frame: ask for the root position.
@@ -471,6 +472,10 @@ void Translate(Display* display, XEvent& event)
         if (event.xproperty.atom == XInternAtom(display, "_NET_FRAME_EXTENTS", False) &&
             X11ReadFrameExtents(*record) && record->visible && !record->placed_by_desktop)
             X11PlaceWindow(*record, false);
+        // Back from full screen, the window goes where it was asked to be.
+        if (event.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False) &&
+            X11LeftFullscreen(*record))
+            X11PlaceWindow(*record, false);
         break;
     case ClientMessage:
         if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == DeleteWindowAtom(display)) {
@@ -553,6 +558,8 @@ void X11ShowWindow(WindowRecord& record, bool show, bool iconic)
         XIconifyWindow(display, record.x_window, DefaultScreen(display));
     else {
         X11SetTransientHint(record);
+        X11SetPopupHints(record);
+        X11UpdateFullscreen(record);
         X11RequestFrameExtents(record);
         if (X11ManagedKind(record) != X11WindowKind::kUnmanaged && !record.placed_by_desktop) {
             // The position is the program's, and is the frame's corner: the frame's widths
@@ -578,6 +585,8 @@ void X11PlaceWindow(WindowRecord& record, bool raise)
 {
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return;
+    // A window that comes to cover a monitor, or stops covering it, goes full screen or back first.
+    X11UpdateFullscreen(record);
     const RECT& rect = record.rect;
     record.x_placed_serial = NextRequest(display);
     XMoveResizeWindow(display, record.x_window, rect.left - record.x_frame.left,

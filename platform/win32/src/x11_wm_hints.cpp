@@ -1,7 +1,8 @@
 // What a window manager is told about the process's top-level windows: who they are (class,
 // process, machine), what kind of window each is and which parts its frame has, read from its
-// styles as Windows shows them, and which window a dialog or palette belongs to. Pop-ups without a caption
-// are placed by the process itself and are told nothing.
+// styles as Windows shows them, which window a dialog or palette belongs to, and whether a window
+// covering a monitor shows full screen. Pop-ups without a caption are placed by the process itself:
+// they tell only what they show (a menu, a combo box's list, a tip) and whose they are.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -11,7 +12,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/win32/src/x11_monitors.h"
 
 #include "platform/win32/include/zt_win32_window_shape.h"
 #include "platform/win32/src/host.h"
@@ -36,13 +40,17 @@ Atom AtomNamed(Display* display, const char* name)
 }
 
 // The X window of the top-level window a dialog or palette belongs to: its owner, else the active
-// ordinary window of the process, else the newest shown one; 0 for none.
-Window BelongsTo(const WindowRecord& record)
+// ordinary window of the process, else the newest shown one; 0 for none. A pop-up belongs to any
+// managed window in the same way (a menu opened from a palette is the palette's).
+Window BelongsTo(const WindowRecord& record, bool any_managed = false)
 {
     WindowState& state = Windows();
-    auto usable = [&record](const WindowRecord* other) {
-        return other != nullptr && other != &record && other->parent == nullptr && other->x_window != 0 &&
-               other->visible && X11ManagedKind(*other) == X11WindowKind::kNormal;
+    auto usable = [&record, any_managed](const WindowRecord* other) {
+        if (other == nullptr || other == &record || other->parent != nullptr || other->x_window == 0 ||
+            !other->visible)
+            return false;
+        const X11WindowKind kind = X11ManagedKind(*other);
+        return any_managed ? kind != X11WindowKind::kUnmanaged : kind == X11WindowKind::kNormal;
     };
     if (const WindowRecord* owner = FindWindow(record.owner); usable(owner)) return Window(owner->x_window);
     if (const WindowRecord* active = FindWindow(state.active); usable(active))
@@ -105,13 +113,207 @@ bool FrameExtentsOf(Display* display, Window window, RECT& r_frame)
     return found;
 }
 
+bool ClassIs(const WindowRecord& record, std::u16string_view name)
+{
+    if (!record.window_class || record.window_class->name.size() != name.size()) return false;
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+    for (size_t i = 0; i < name.size(); ++i)
+        if (lower(record.window_class->name[i]) != lower(name[i])) return false;
+    return true;
+}
+
+// What a pop-up shows: as the host marked its own, else for the engine's menu and pop-up classes
+// from the window mode its user data holds (7 pulldown, 8 popup, 9 option, 10 cascade, 11 combo
+// box, 14 tool tip). A cascade is of the kind of the menu it opens from, the newest shown one.
+X11PopupType PopupTypeOf(const WindowRecord& record, bool look_for_parent = true)
+{
+    if (record.x_popup != X11PopupType::kUnknown) return record.x_popup;
+    if (!ClassIs(record, u"ZtPopupWinClass") && !ClassIs(record, u"ZtMenuWinClass"))
+        return X11PopupType::kNone;
+    switch (record.user_data) {
+    case 7:
+    case 9:
+        return X11PopupType::kDropdownMenu;
+    case 8:
+        return X11PopupType::kPopupMenu;
+    case 10: {
+        if (!look_for_parent) return X11PopupType::kDropdownMenu;
+        WindowState& state = Windows();
+        for (auto it = state.order.rbegin(); it != state.order.rend(); ++it) {
+            const WindowRecord* other = FindWindow(*it);
+            if (other == nullptr || other == &record || !other->visible || other->x_window == 0) continue;
+            const X11PopupType type = PopupTypeOf(*other, false);
+            if (type == X11PopupType::kPopupMenu || type == X11PopupType::kDropdownMenu) return type;
+        }
+        return X11PopupType::kDropdownMenu;
+    }
+    case 11:
+        return X11PopupType::kCombo;
+    case 14:
+        return X11PopupType::kTooltip;
+    default:
+        return X11PopupType::kNone;
+    }
+}
+
+// Whether the window's _NET_WM_STATE holds `state`.
+bool HasState(Display* display, Window window, Atom state)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, AtomNamed(display, "_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        const long* atoms = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; format == 32 && i < count && !found; ++i)
+            found = Atom(atoms[i]) == state;
+        XFree(data);
+    }
+    return found;
+}
+
+// The window's _NET_WM_STATE list with `state` added or taken away, for a window not shown, whose
+// states are its own to set.
+void SetOwnState(Display* display, Window window, Atom state, bool on)
+{
+    const Atom property = AtomNamed(display, "_NET_WM_STATE");
+    std::vector<long> states;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        const long* atoms = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; format == 32 && i < count; ++i)
+            if (Atom(atoms[i]) != state) states.push_back(atoms[i]);
+        XFree(data);
+    }
+    if (on) states.push_back(long(state));
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
+}
+
 } // namespace
+
+bool X11CoversMonitor(const WindowRecord& record)
+{
+    if (record.parent != nullptr || X11ManagedKind(record) == X11WindowKind::kUnmanaged) return false;
+    const RECT& rect = record.rect;
+    for (const X11Monitor& monitor : X11Monitors())
+        if (rect.left == monitor.rect.left && rect.top == monitor.rect.top &&
+            rect.right == monitor.rect.right && rect.bottom == monitor.rect.bottom)
+            return true;
+    return false;
+}
+
+void X11UpdateFullscreen(WindowRecord& record)
+{
+    Display* display = X11Display();
+    if (display == nullptr || record.x_window == 0) return;
+    const bool wanted = X11CoversMonitor(record);
+    if (wanted == record.x_fullscreen) return;
+    record.x_fullscreen = wanted;
+    const Window window = Window(record.x_window);
+    const Atom fullscreen = AtomNamed(display, "_NET_WM_STATE_FULLSCREEN");
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state == IsUnmapped) {
+        // Not shown: the window manager reads the states when it is.
+        SetOwnState(display, window, fullscreen, wanted);
+    } else {
+        // Shown: the window manager changes the states, asked as a program asks (source 1). One
+        // that shows the window full screen gives it back its old geometry as it leaves.
+        record.x_leaving_fullscreen = !wanted && HasState(display, window, fullscreen);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = AtomNamed(display, "_NET_WM_STATE");
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = wanted ? 1 : 0;
+        request.xclient.data.l[1] = long(fullscreen);
+        request.xclient.data.l[3] = 1;
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    }
+    // A full-screen window has no frame; one back from full screen has its frame again.
+    if (wanted)
+        record.x_frame = RECT{0, 0, 0, 0};
+    else
+        X11ReadFrameExtents(record);
+    XFlush(display);
+}
+
+bool X11LeftFullscreen(WindowRecord& record)
+{
+    Display* display = X11Display();
+    if (display == nullptr || record.x_window == 0 || !record.x_leaving_fullscreen) return false;
+    if (HasState(display, Window(record.x_window), AtomNamed(display, "_NET_WM_STATE_FULLSCREEN")))
+        return false;
+    record.x_leaving_fullscreen = false;
+    X11ReadFrameExtents(record);
+    return true;
+}
+
+void X11SetPopupHints(WindowRecord& record)
+{
+    Display* display = X11Display();
+    if (display == nullptr || record.x_window == 0 || X11ManagedKind(record) != X11WindowKind::kUnmanaged)
+        return;
+    const Window window = Window(record.x_window);
+    std::vector<long> types;
+    switch (PopupTypeOf(record)) {
+    case X11PopupType::kDropdownMenu:
+        types.push_back(long(AtomNamed(display, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")));
+        break;
+    case X11PopupType::kPopupMenu:
+        types.push_back(long(AtomNamed(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU")));
+        break;
+    case X11PopupType::kCombo:
+        // A desktop that does not know the combo box's list takes it as a menu pulled down.
+        types.push_back(long(AtomNamed(display, "_NET_WM_WINDOW_TYPE_COMBO")));
+        types.push_back(long(AtomNamed(display, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")));
+        break;
+    case X11PopupType::kTooltip:
+        types.push_back(long(AtomNamed(display, "_NET_WM_WINDOW_TYPE_TOOLTIP")));
+        break;
+    case X11PopupType::kUnknown:
+    case X11PopupType::kNone:
+        break;
+    }
+    const Atom type_property = AtomNamed(display, "_NET_WM_WINDOW_TYPE");
+    if (types.empty()) {
+        XDeleteProperty(display, window, type_property);
+        XDeleteProperty(display, window, XA_WM_TRANSIENT_FOR);
+        return;
+    }
+    XChangeProperty(display, window, type_property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
+    const Window to = record.x_popup_for != 0 ? Window(record.x_popup_for) : BelongsTo(record, true);
+    if (to != 0)
+        XSetTransientForHint(display, window, to);
+    else
+        XDeleteProperty(display, window, XA_WM_TRANSIENT_FOR);
+}
+
+void X11MarkPopup(HWND window, X11PopupType type, unsigned long belongs_to)
+{
+    std::lock_guard<std::recursive_mutex> lock(Windows().lock);
+    WindowRecord* record = FindWindow(window);
+    if (record == nullptr) return;
+    record->x_popup = type;
+    record->x_popup_for = belongs_to;
+}
 
 void X11RequestFrameExtents(WindowRecord& record)
 {
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return;
-    if (X11ManagedKind(record) == X11WindowKind::kUnmanaged || !FrameExtentsAnswered(display)) {
+    if (X11ManagedKind(record) == X11WindowKind::kUnmanaged || record.x_fullscreen ||
+        !FrameExtentsAnswered(display)) {
         record.x_frame = RECT{0, 0, 0, 0};
         return;
     }
@@ -140,7 +342,8 @@ bool X11ReadFrameExtents(WindowRecord& record)
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return false;
     RECT frame{0, 0, 0, 0};
-    FrameExtentsOf(display, Window(record.x_window), frame);
+    // Full screen, the window shows without its frame whatever the frame would be.
+    if (!record.x_fullscreen) FrameExtentsOf(display, Window(record.x_window), frame);
     const RECT& old = record.x_frame;
     if (frame.left == old.left && frame.top == old.top && frame.right == old.right &&
         frame.bottom == old.bottom)
@@ -211,6 +414,8 @@ void X11SetIdentityHints(WindowRecord& record)
         states.push_back(long(AtomNamed(display, "_NET_WM_STATE_MAXIMIZED_VERT")));
         states.push_back(long(AtomNamed(display, "_NET_WM_STATE_MAXIMIZED_HORZ")));
     }
+    record.x_fullscreen = X11CoversMonitor(record);
+    if (record.x_fullscreen) states.push_back(long(AtomNamed(display, "_NET_WM_STATE_FULLSCREEN")));
     XChangeProperty(display, window, AtomNamed(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
     // The frame's parts and what the user may do through it, as the window's styles ask: a stack

@@ -1,4 +1,25 @@
 # zt_xdriver runs the tray, which starts after the icon is set: the icon docks when it starts.
+# Needs xwininfo and xprop.
+# shown_popup: the X window of the topmost shown pop-up (an override-redirect window larger than
+# 8 by 8, as zt_xdriver's wait-popup finds it).
+shown_popup() {
+    local id
+    for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}' | tac); do
+        xwininfo -id "$id" | awk '/Override Redirect State: yes/ {o=1} /Map State: IsViewable/ {v=1}
+            /Width:/ {w=$2} /Height:/ {h=$2} END {exit !(o && v && (w > 8 || h > 8))}' &&
+            { echo "$id"; return 0; }
+    done
+    return 1
+}
+# popup_types_are WINDOW TYPE BELONGS_TO: the pop-up's _NET_WM_WINDOW_TYPE is TYPE and it is
+# transient for BELONGS_TO.
+popup_types_are() {
+    local types transient
+    types=$(xprop -id "$1" _NET_WM_WINDOW_TYPE | sed 's/.*= //')
+    [[ "$types" == "$2" ]] || fail "the pop-up $1 has the types \"$types\", not \"$2\""
+    transient=$(xprop -id "$1" WM_TRANSIENT_FOR)
+    grep -q -F -- "window id # $3" <<<"$transient" || fail "the pop-up $1 is \"$transient\", not for $3"
+}
 tray_out="$output/$name-tray.txt"
 step "the stack opens and sets its status icon while no tray runs"
 expect_log "opened"
@@ -36,6 +57,13 @@ read -r tx ty _ <<<"$("$driver" wait-window Tray)"
 [[ $pw -ge 60 && $ph -ge 10 && $ph -le 40 ]] || fail "the tip is ${pw}x$ph, not one line of text"
 n=$(count_pixels "$px" "$py" "$pw" "$ph" 000000 100)
 [[ $n -ge 20 ]] || fail "the tip shows no text ($n dark pixels)"
+
+step "the icon's tip tells it is a tip of the icon"
+tray_window=$(xwininfo -root -tree | grep -F ' "Tray"' | head -n 1 | awk '{print $1}')
+icon_window=$(xwininfo -id "$tray_window" -children | awk '/^ +0x/ {print $1; exit}')
+[[ -n "$icon_window" ]] || fail "no icon window in the tray"
+tip=$(shown_popup) || fail "no tip window"
+popup_types_are "$tip" _NET_WM_WINDOW_TYPE_TOOLTIP "$icon_window"
 x move-root 300 600
 x wait-no-popup
 
@@ -53,6 +81,9 @@ menu_x=$((sx + px)) menu_y=$((sy + py))
 [[ $menu_x -ge $((tx + 18)) && $menu_x -le $((tx + 22)) && $menu_y -ge $((ty + 18)) && $menu_y -le $((ty + 22)) ]] ||
     fail "the menu is at $menu_x,$menu_y, not at the pointer $((tx + 20)),$((ty + 20))"
 [[ $ph -ge 40 && $pw -ge 60 ]] || fail "the menu is ${pw}x$ph, too small for two items"
+menu=$(shown_popup) || fail "no menu window"
+stack_window=$(xwininfo -root -tree | grep -F -- " \"$title" | head -n 1 | awk '{print $1}')
+popup_types_are "$menu" _NET_WM_WINDOW_TYPE_POPUP_MENU "$stack_window"
 # Each row holds dark text on the menu's light ground.
 for row in 0 1; do
     n=$(count_pixels "$px" $((py + 2 + row * 22)) "$pw" 20 000000 100)
