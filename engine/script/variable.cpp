@@ -517,6 +517,21 @@ bool ZtVariable::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, u
     return SetExecValueOnPath(context, x_slot, nullptr, 0, mode);
 }
 
+bool ZtVariable::MakeOwnMutableArray()
+{
+    ZtArrayRef array;
+    if (IsArray()) {
+        if (!ZtArrayMutableCopyAndRelease(m_value.arrayref_value, array)) return false;
+        m_value.arrayref_value = array;
+        return true;
+    }
+    if (!ZtArrayCreateMutable(array)) return false;
+    ZtExecValueRelease(m_value);
+    m_value.type = kZtExecValueTypeArrayRef;
+    m_value.arrayref_value = array;
+    return true;
+}
+
 bool ZtVariable::StoreOnPath(ZtNameRef* keys, uint32_t count, bool case_sensitive, ZtValueRef value)
 {
     if (count == 0) {
@@ -525,19 +540,7 @@ bool ZtVariable::StoreOnPath(ZtNameRef* keys, uint32_t count, bool case_sensitiv
     }
     ZtValueRef copy;
     if (!ZtValueCopy(value, copy)) return false;
-    ZtArrayRef array;
-    bool made;
-    if (IsArray()) {
-        made = ZtArrayMutableCopyAndRelease(m_value.arrayref_value, array);
-        if (made) m_value.arrayref_value = array;
-    } else {
-        made = ZtArrayCreateMutable(array);
-        if (made) {
-            ZtExecValueRelease(m_value);
-            m_value.type = kZtExecValueTypeArrayRef;
-            m_value.arrayref_value = array;
-        }
-    }
+    const bool made = MakeOwnMutableArray();
     bool stored = made && ZtArrayStoreValueOnPath(m_value.arrayref_value, case_sensitive, keys, count, copy);
     ZtValueRelease(copy);
     if (stored) m_flags &= ~kZtVariableFlagUnset;
@@ -561,19 +564,7 @@ bool ZtVariable::SetAtNumberKey(ZtExecContext& context, ZtValueRef value, int64_
     // StoreOnPath with the one key as a number.
     ZtValueRef copy;
     if (!ZtValueCopy(value, copy)) return false;
-    ZtArrayRef array;
-    bool made;
-    if (IsArray()) {
-        made = ZtArrayMutableCopyAndRelease(m_value.arrayref_value, array);
-        if (made) m_value.arrayref_value = array;
-    } else {
-        made = ZtArrayCreateMutable(array);
-        if (made) {
-            ZtExecValueRelease(m_value);
-            m_value.type = kZtExecValueTypeArrayRef;
-            m_value.arrayref_value = array;
-        }
-    }
+    const bool made = MakeOwnMutableArray();
     bool stored = made && ZtArrayStoreValueWithNumber(m_value.arrayref_value, key, copy);
     ZtValueRelease(copy);
     if (!stored) return false;

@@ -245,6 +245,9 @@ private:
     bool AppendOrPrepend(ZtExecContext& context, ZtValueRef value, ZtNameRef* keys, uint32_t count,
                          uint32_t mode);
     bool KeysCaseSensitive(ZtExecContext& context) const;
+    // The value as an array of the variable's own to store into: the array it holds, made
+    // mutable, else a new empty one in place of the value. False when memory runs out.
+    bool MakeOwnMutableArray();
 
     struct BorrowName
     {};

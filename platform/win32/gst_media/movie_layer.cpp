@@ -102,10 +102,9 @@ GstBusSyncReply BusSync(GstBus*, GstMessage* message, gpointer)
     return GST_BUS_PASS;
 }
 
-GstFlowReturn NewSample(GstAppSink* sink, gpointer data)
+// The streaming thread's frame becomes the newest, and the engine is woken for it.
+GstFlowReturn KeepFrame(ZtMovie& movie, GstSample* sample)
 {
-    ZtMovie& movie = *static_cast<ZtMovie*>(data);
-    GstSample* sample = gst_app_sink_pull_sample(sink);
     if (sample == nullptr) return GST_FLOW_OK;
     {
         std::lock_guard<std::mutex> hold(movie.lock);
@@ -117,19 +116,14 @@ GstFlowReturn NewSample(GstAppSink* sink, gpointer data)
     return GST_FLOW_OK;
 }
 
+GstFlowReturn NewSample(GstAppSink* sink, gpointer data)
+{
+    return KeepFrame(*static_cast<ZtMovie*>(data), gst_app_sink_pull_sample(sink));
+}
+
 GstFlowReturn NewPreroll(GstAppSink* sink, gpointer data)
 {
-    ZtMovie& movie = *static_cast<ZtMovie*>(data);
-    GstSample* sample = gst_app_sink_pull_preroll(sink);
-    if (sample == nullptr) return GST_FLOW_OK;
-    {
-        std::lock_guard<std::mutex> hold(movie.lock);
-        if (movie.sample != nullptr) gst_sample_unref(movie.sample);
-        movie.sample = sample;
-        movie.new_frame = true;
-    }
-    Wake();
-    return GST_FLOW_OK;
+    return KeepFrame(*static_cast<ZtMovie*>(data), gst_app_sink_pull_preroll(sink));
 }
 
 // Counts the sample frames that reach the sound output.

@@ -1,14 +1,4 @@
 # Needs openbox (setup.sh), xwininfo and xprop.
-# window_of NAME: the X window whose name begins with NAME.
-window_of() {
-    local id i
-    for i in $(seq 100); do
-        id=$(xwininfo -root -tree | grep -F -- " \"$1" | head -n 1 | awk '{print $1}')
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
 # geometry_is WINDOW X Y WIDTH HEIGHT: within 3 s, the X window's content is there on the screen.
 geometry_is() {
     local want="$2 $3 $4 $5" seen i

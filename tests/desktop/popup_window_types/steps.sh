@@ -1,34 +1,4 @@
 # Needs xwininfo and xprop.
-# window_of NAME: the X window whose name begins with NAME.
-window_of() {
-    local id i
-    for i in $(seq 100); do
-        id=$(xwininfo -root -tree | grep -F -- " \"$1" | head -n 1 | awk '{print $1}')
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
-# shown_popup: the X window of the topmost shown pop-up (an override-redirect window larger than
-# 8 by 8, as zt_xdriver's wait-popup finds it).
-shown_popup() {
-    local id
-    for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}' | tac); do
-        xwininfo -id "$id" | awk '/Override Redirect State: yes/ {o=1} /Map State: IsViewable/ {v=1}
-            /Width:/ {w=$2} /Height:/ {h=$2} END {exit !(o && v && (w > 8 || h > 8))}' &&
-            { echo "$id"; return 0; }
-    done
-    return 1
-}
-# popup_types_are WINDOW TYPES BELONGS_TO: the pop-up's _NET_WM_WINDOW_TYPE is exactly TYPES and it
-# is transient for BELONGS_TO.
-popup_types_are() {
-    local types transient
-    types=$(xprop -id "$1" _NET_WM_WINDOW_TYPE | sed 's/.*= //')
-    [[ "$types" == "$2" ]] || fail "the pop-up $1 has the types \"$types\", not \"$2\""
-    transient=$(xprop -id "$1" WM_TRANSIENT_FOR)
-    grep -q -F -- "window id # $3" <<<"$transient" || fail "the pop-up $1 is \"$transient\", not for $3"
-}
 
 step "the stack opens"
 expect_log "opened"

@@ -1,25 +1,5 @@
 # zt_xdriver runs the tray, which starts after the icon is set: the icon docks when it starts.
 # Needs xwininfo and xprop.
-# shown_popup: the X window of the topmost shown pop-up (an override-redirect window larger than
-# 8 by 8, as zt_xdriver's wait-popup finds it).
-shown_popup() {
-    local id
-    for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}' | tac); do
-        xwininfo -id "$id" | awk '/Override Redirect State: yes/ {o=1} /Map State: IsViewable/ {v=1}
-            /Width:/ {w=$2} /Height:/ {h=$2} END {exit !(o && v && (w > 8 || h > 8))}' &&
-            { echo "$id"; return 0; }
-    done
-    return 1
-}
-# popup_types_are WINDOW TYPE BELONGS_TO: the pop-up's _NET_WM_WINDOW_TYPE is TYPE and it is
-# transient for BELONGS_TO.
-popup_types_are() {
-    local types transient
-    types=$(xprop -id "$1" _NET_WM_WINDOW_TYPE | sed 's/.*= //')
-    [[ "$types" == "$2" ]] || fail "the pop-up $1 has the types \"$types\", not \"$2\""
-    transient=$(xprop -id "$1" WM_TRANSIENT_FOR)
-    grep -q -F -- "window id # $3" <<<"$transient" || fail "the pop-up $1 is \"$transient\", not for $3"
-}
 tray_out="$output/$name-tray.txt"
 step "the stack opens and sets its status icon while no tray runs"
 expect_log "opened"
