@@ -1182,17 +1182,21 @@ inline void PrefetchNextNumber(ArrayRecord* contents, int64_t key, bool write)
         __builtin_prefetch(next, 0);
 }
 
+// A key too long for a number key is the name of its text, which is then an ordinary name.
+bool NameOfLongNumber(int64_t key, ZtNameRef& r_name)
+{
+    char text[24];
+    int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(key));
+    return ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text), uint32_t(length), r_name);
+}
+
 } // namespace
 
 bool ZtArrayFetchValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef& r_value)
 {
     if (!NumberFitsKey(key)) {
-        // Too long for a number key: the name of its text, which is then an ordinary name.
-        char text[24];
-        int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(key));
         ZtNameRef name;
-        if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text), uint32_t(length), name))
-            return false;
+        if (!NameOfLongNumber(key, name)) return false;
         bool found = ZtArrayFetchValue(array, true, name, r_value);
         ZtValueRelease(name);
         return found;
@@ -1208,11 +1212,8 @@ bool ZtArrayFetchValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef& r_va
 bool ZtArrayStoreValueWithNumber(ZtArrayRef array, int64_t key, ZtValueRef value)
 {
     if (!NumberFitsKey(key)) {
-        char text[24];
-        int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(key));
         ZtNameRef name;
-        if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text), uint32_t(length), name))
-            return false;
+        if (!NameOfLongNumber(key, name)) return false;
         bool stored = ZtArrayStoreValue(array, true, name, value);
         ZtValueRelease(name);
         return stored;

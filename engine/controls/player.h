@@ -322,6 +322,9 @@ bool ZtPlayerListClipPlayers(ZtStringRef& r_names);
 // The device `device` reported the end of a play (`code` 1 for success) to the stack's window: the
 // open player using that device learns of it. Nothing when no open player uses it.
 void ZtPlayerHandleMciNotify(uint32_t device, uint32_t code);
+// Sends `message` to `target` with the player's name (empty for none) as its one parameter, as the
+// end of a play is reported on both media paths.
+void ZtPlayerSendWithName(ZtObject* target, ZtNameRef message, ZtNameRef name);
 
 // Whether `name` begins with "http://", "https://", "ftp://" or "file://" (caseless).
 bool ZtPlayerIsUrl(ZtStringRef name);

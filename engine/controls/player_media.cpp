@@ -39,7 +39,9 @@ DWORD_PTR StackWindow(ZtObject* object)
     return reinterpret_cast<DWORD_PTR>(stack != nullptr ? ZtModeGetStackWindowHandle(stack) : nullptr);
 }
 
-void SendWithName(ZtObject* target, ZtNameRef message, ZtNameRef name)
+} // namespace
+
+void ZtPlayerSendWithName(ZtObject* target, ZtNameRef message, ZtNameRef name)
 {
     ZtValueRef value = name != nullptr ? ZtNameGetString(name) : kZtEmptyString;
     bool ok;
@@ -48,8 +50,6 @@ void SendWithName(ZtObject* target, ZtNameRef message, ZtNameRef name)
     target->Message(message, parameter);
     delete parameter;
 }
-
-} // namespace
 
 // ---- Opening and closing.
 
@@ -89,7 +89,7 @@ bool ZtPlayer::StopAndClose()
     DeleteTemporaryFile();
     RemoveFromPlayerList();
     if (!m_temporary) {
-        if (due) SendWithName(this, g_namePlayStopped, GetName());
+        if (due) ZtPlayerSendWithName(this, g_namePlayStopped, GetName());
         return true;
     }
     // A player made for one playback tells its card and goes; the message may close it again, so
@@ -99,7 +99,7 @@ bool ZtPlayer::StopAndClose()
     ZtPlayerRemoveClipPlayer(this);
     ZtStack* stack = GetStack();
     ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
-    if (due && card != nullptr) SendWithName(card, g_namePlayStopped, GetName());
+    if (due && card != nullptr) ZtPlayerSendWithName(card, g_namePlayStopped, GetName());
     ScheduleDeletion(false);
     return true;
 }
@@ -366,7 +366,7 @@ void ZtPlayer::NoteMciNotification(uint32_t code)
     if (m_temporary)
         StopAndClose();
     else
-        SendWithName(this, g_namePlayStopped, GetName());
+        ZtPlayerSendWithName(this, g_namePlayStopped, GetName());
 }
 
 void ZtPlayerHandleMciNotify(uint32_t device, uint32_t code)

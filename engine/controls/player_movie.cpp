@@ -48,16 +48,6 @@ std::string Utf8(ZtStringRef text)
 // end are seen whatever wait the engine is in.
 constexpr double kPlayingPollMs = 20.0;
 
-void SendWithName(ZtObject* target, ZtNameRef message, ZtNameRef name)
-{
-    ZtValueRef value = name != nullptr ? ZtNameGetString(name) : kZtEmptyString;
-    bool ok;
-    ZtParameter* parameter = ZtParameter::CreateChain(&value, 1, ok);
-    if (!ok) return;
-    target->Message(message, parameter);
-    delete parameter;
-}
-
 void QueueNow(ZtObject* target, ZtNameRef message, ZtParameter* parameters)
 {
     if (g_screen == nullptr) {
@@ -283,7 +273,7 @@ bool ZtPlayer::MoviePoll()
             m_movie_end_due = true;
             StopAndClose();
         } else {
-            SendWithName(this, g_namePlayStopped, GetName());
+            ZtPlayerSendWithName(this, g_namePlayStopped, GetName());
         }
     }
     return handled;
