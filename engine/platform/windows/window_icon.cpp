@@ -6,6 +6,7 @@
 #include "engine/objects/stack.h"
 #include "engine/platform/windows/cursors.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "engine/script/keyword_tables.h"
 #include "platform/win32/include/zt_win32_display.h"
 
 void ZtStack::UpdateWindowIcon()
@@ -13,7 +14,8 @@ void ZtStack::UpdateWindowIcon()
     if (!HasNativeWindow() || g_windowsScreen == nullptr) return;
     ZtGImageRef picture = nullptr;
     if (m_icon != 0)
-        if (ZtObject* found = ResolveImageById(m_icon); found != nullptr && found->GetType() == 53)
+        if (ZtObject* found = ResolveImageById(m_icon);
+            found != nullptr && found->GetType() == kZtChunkTypeImage)
             if (!static_cast<ZtImage*>(found)->CopyFrameImage(picture)) picture = nullptr;
     g_windowsScreen->SetWindowIcon(m_window, picture);
     if (picture != nullptr) ZtGImageRelease(picture);
