@@ -1092,6 +1092,9 @@ public:
     virtual void UpdateExtendedStyle();
     // Shows the stack's modified mark on its window, or takes it away.
     virtual void UpdateWindowModifiedMark();
+    // Gives the window the picture of the stack's icon (the image its "icon" id names, found as a
+    // button finds its icons), or takes the window's icon away without one.
+    virtual void UpdateWindowIcon();
     // Lets the window take input again, or refuses it while a modal stack blocks it.
     virtual void EnableWindow(bool enabled);
     // A modal stack or sheet above this one blocks its window (the open-stacks list decides).

@@ -338,8 +338,10 @@ void ZtStack::GetIconProperty(ZtExecContext&, uint16_t& r_id)
 
 void ZtStack::SetIconProperty(ZtExecContext&, uint16_t id)
 {
-    // Kept whether the stack is open or not: a closed stack shows it when it is next iconified.
+    // Kept whether the stack is open or not: a closed stack's window shows it when it is made.
+    if (m_icon == id) return;
     m_icon = id;
+    if (IsOpen()) UpdateWindowIcon();
 }
 
 // ---- Window shape and placement.

@@ -290,6 +290,7 @@ bool ZtStack::CreateWindow()
     }
     SetScaleFactor(ZtWindowsGetPixelScale());
     UpdateWindowSizeHints();
+    UpdateWindowIcon();
     LoadExternals();
     RegisterDropTarget();
     return true;
@@ -303,6 +304,8 @@ void ZtStack::AttachNativeWindow()
     if (m_native_window == nullptr) return;
     UpdateWindowShape();
     RegisterDropTarget();
+    // The window shows this stack's icon now, not the one of the stack that gave it up.
+    UpdateWindowIcon();
 }
 
 void ZtStack::DestroyWindowResources()

@@ -210,6 +210,9 @@ bool ZtWindowsScreen::Close(bool)
     StopMouseLeaveTimer();
     if (m_hidden_window != nullptr) ::DestroyWindow(m_hidden_window);
     m_hidden_window = nullptr;
+    // Icons of windows still there are given up with the screen.
+    while (!m_window_icons.empty())
+        FreeWindowIcons(m_window_icons.begin()->first);
     // The backdrop window went with the hidden window that owns it.
     m_backdrop_window = nullptr;
     if (m_source_context != nullptr) DeleteDC(m_source_context);
@@ -342,8 +345,10 @@ void ZtWindowsScreen::DestroyWindow(ZtWindowRef window)
 {
     ZtDrawable* drawable = DrawableOf(window);
     if (drawable == nullptr) return;
-    if (drawable->kind == kZtDrawableWindow && drawable->handle != nullptr)
+    if (drawable->kind == kZtDrawableWindow && drawable->handle != nullptr) {
         ::DestroyWindow(static_cast<HWND>(drawable->handle));
+        FreeWindowIcons(static_cast<HWND>(drawable->handle));
+    }
     auto it = m_drawables.find(static_cast<HWND>(drawable->handle));
     if (it != m_drawables.end() && it->second == drawable) m_drawables.erase(it);
     if (drawable != &m_root_window) delete drawable;

@@ -347,6 +347,10 @@ public:
     void ConfigureStatusIcon(uint32_t icon, ZtStringRef menu, ZtStringRef tooltip) override;
     bool IsStatusIconShown() const { return m_status_icon_shown; }
     HMENU GetStatusIconMenu() const { return m_status_menu; }
+    // Gives the window a big and a small icon drawn from the image (SM_CXICON and SM_CXSMICON
+    // square), or takes its icons away without an image or when they cannot be drawn. The screen
+    // keeps the icons it gave until it replaces them or the window is destroyed.
+    void SetWindowIcon(ZtWindowRef window, ZtGImageRef image);
     // The drag loop of a drag that starts in the engine, carrying the drag board's item: the
     // action the drop took (0 none or cancelled, 1 move, 2 copy, 4 link).
     uint32_t PerformDragDrop(ZtWindowRef window, uint32_t allowed_actions, void* image,
@@ -355,6 +359,13 @@ public:
     bool m_status_double_click = false;
 
 private:
+    // Destroys the icons the screen gave the window.
+    void FreeWindowIcons(HWND window);
+    struct WindowIcons
+    {
+        HICON big = nullptr, small = nullptr;
+    };
+    std::map<HWND, WindowIcons> m_window_icons;
     bool m_status_icon_shown = false;
     HMENU m_status_menu = nullptr;
     HICON m_status_icon = nullptr;

@@ -44,6 +44,8 @@ HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
 #define SM_SWAPBUTTON 23
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
+#define SM_CXSMICON 49
+#define SM_CYSMICON 50
 #define SM_CXDRAG 68
 #define SM_CYDRAG 69
 #define SM_XVIRTUALSCREEN 76
@@ -54,7 +56,8 @@ HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
 #define SM_REMOTESESSION 0x1000
 
 // The screen's size and its monitors, the scroll bar sizes (17), the drag and double-click
-// distances (4); 0 for a remote session, for swapped buttons (never) and for every metric not listed.
+// distances (4), icons and cursors (32) and small icons (16); 0 for a remote session, for swapped
+// buttons (never) and for every metric not listed.
 int WINAPI GetSystemMetrics(int index);
 
 #define HORZRES 8

@@ -295,6 +295,11 @@ typedef struct tagPAINTSTRUCT
 #define WM_WINDOWPOSCHANGING 0x0046u
 #define WM_WINDOWPOSCHANGED 0x0047u
 #define WM_COPYDATA 0x004Au
+#define WM_GETICON 0x007Fu
+#define WM_SETICON 0x0080u
+#define ICON_SMALL 0
+#define ICON_BIG 1
+#define ICON_SMALL2 2
 #define WM_NCCREATE 0x0081u
 #define WM_NCDESTROY 0x0082u
 #define WM_NCCALCSIZE 0x0083u
@@ -394,7 +399,9 @@ int WINAPI GetWindowTextW(HWND window, LPWSTR buffer, int size);
 
 // The default handling: WM_NCCREATE answers TRUE, WM_CLOSE destroys the window, WM_PAINT validates
 // through BeginPaint and EndPaint (which shows the window's surface again), WM_ERASEBKGND answers 1,
-// WM_SETTEXT sets the title; everything else answers 0.
+// WM_SETTEXT sets the title; WM_SETICON keeps the window's big (ICON_BIG) or small (ICON_SMALL) icon,
+// which the caller still owns and the desktop shows, answering the one it replaces; WM_GETICON
+// answers the icon kept (ICON_SMALL2: the small one, else the big one); everything else answers 0.
 LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT WINAPI CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wparam, LPARAM lparam);

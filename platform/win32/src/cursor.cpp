@@ -16,6 +16,7 @@
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
 #include "platform/win32/src/x11_cursor.h"
+#include "platform/win32/src/x11_window_icon.h"
 
 // A cursor or an icon. A system cursor has an identifier and no pixels.
 struct ZtWin32Icon
@@ -237,6 +238,18 @@ BOOL WINAPI DestroyIcon(HICON icon)
 BOOL WINAPI DestroyCursor(HCURSOR cursor)
 {
     return DestroyIcon(ZtWin32IconOfCursor(cursor));
+}
+
+bool zt_win32::IconPictureOf(HICON icon, IconPicture& r_picture)
+{
+    std::lock_guard<std::mutex> t_guard(Cursors().lock);
+    const ZtWin32Icon* t_icon = Live(icon);
+    if (t_icon == nullptr || t_icon->system_id != 0 || t_icon->pixels.empty()) return false;
+    r_picture.width = t_icon->width;
+    r_picture.height = t_icon->height;
+    r_picture.pixels = t_icon->pixels;
+    r_picture.mask = t_icon->mask;
+    return true;
 }
 
 BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info)

@@ -183,6 +183,9 @@ int WINAPI GetSystemMetrics(int index)
     case SM_CXCURSOR:
     case SM_CYCURSOR:
         return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
     case SM_SWAPBUTTON:
         return MouseButtonsSwapped() ? 1 : 0;
     default:

@@ -12,6 +12,7 @@
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
+#include "platform/win32/src/x11_window_icon.h"
 
 #define ERROR_CANNOT_FIND_WND_CLASS 1407u
 
@@ -650,9 +651,54 @@ int WINAPI GetWindowTextW(HWND window, LPWSTR buffer, int size)
     return int(count);
 }
 
-LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM, LPARAM lparam)
+namespace {
+
+// Keeps the window's big or small icon and shows it on the desktop; the icon replaced, or null.
+HICON SetWindowIcon(HWND window, WPARAM kind, HICON icon)
+{
+    if (kind != ICON_BIG && kind != ICON_SMALL) return nullptr;
+    // The picture is read before the window table is locked: the icons have a lock of their own,
+    // which is taken before the window table's where both are held.
+    IconPicture picture;
+    std::vector<long> entry;
+    if (icon != nullptr && IconPictureOf(icon, picture)) entry = NetWmIconEntry(picture);
+    Lock lock(Windows().lock);
+    WindowRecord* record = FindWindow(window);
+    if (record == nullptr) return nullptr;
+    HICON& kept = kind == ICON_BIG ? record->icon_big : record->icon_small;
+    HICON previous = kept;
+    kept = icon;
+    (kind == ICON_BIG ? record->x_icon_big : record->x_icon_small) = std::move(entry);
+    X11SetIcon(*record);
+    return previous;
+}
+
+HICON WindowIcon(HWND window, WPARAM kind)
+{
+    Lock lock(Windows().lock);
+    const WindowRecord* record = FindWindow(window);
+    if (record == nullptr) return nullptr;
+    switch (kind) {
+    case ICON_BIG:
+        return record->icon_big;
+    case ICON_SMALL:
+        return record->icon_small;
+    case ICON_SMALL2:
+        return record->icon_small != nullptr ? record->icon_small : record->icon_big;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
+    case WM_SETICON:
+        return reinterpret_cast<LRESULT>(SetWindowIcon(window, wparam, reinterpret_cast<HICON>(lparam)));
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(WindowIcon(window, wparam));
     case WM_NCCREATE:
         return TRUE;
     case WM_CLOSE:

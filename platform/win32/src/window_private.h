@@ -92,6 +92,10 @@ struct WindowRecord
     // has, the geometry it gives back (its own memory of the window) is not news, and once they
     // do the window goes to its rectangle.
     bool x_leaving_fullscreen = false;
+    // The big and small icons the program gave the window (its own to destroy), and their pictures
+    // as _NET_WM_ICON entries.
+    HICON icon_big = nullptr, icon_small = nullptr;
+    std::vector<long> x_icon_big, x_icon_small;
     // Newest last: the z-order of top-level windows is the order of the table's list.
 };
 
@@ -197,6 +201,8 @@ void X11DestroyWindow(WindowRecord& record);
 void X11ShowWindow(WindowRecord& record, bool show, bool iconic);
 void X11PlaceWindow(WindowRecord& record, bool raise);
 void X11SetTitle(WindowRecord& record);
+// Tells the desktop the window's icons (none: takes them away) (x11_window_icon.cpp).
+void X11SetIcon(WindowRecord& record);
 
 // The kind of window a window manager is told a top-level window is, from its styles: pop-ups
 // without a caption are placed by the process and not managed; a modal frame makes a modal dialog,

@@ -268,7 +268,8 @@ class HintedStack : public ZtStack
 public:
     void UpdateExtendedStyle() override { styles++; }
     void UpdateWindowModifiedMark() override { marks++; }
-    uint32_t styles = 0, marks = 0;
+    void UpdateWindowIcon() override { icons++; }
+    uint32_t styles = 0, marks = 0, icons = 0;
 };
 
 TEST_F(StackProperties, MouseTransparencyAndTheModifiedMarkTellAnOpenWindow)
@@ -306,6 +307,29 @@ TEST_F(StackProperties, MouseTransparencyAndTheModifiedMarkTellAnOpenWindow)
     }
     EXPECT_EQ(access.Get(stack, kIgnoreMouseEvents), "false");
     EXPECT_EQ(access.Get(stack, kModifiedMark), "true");
+    stack.Close();
+}
+
+TEST_F(StackProperties, AnOpenWindowIsToldOfEachNewIcon)
+{
+    HintedStack stack;
+    stack.StoreName(ZtNAME("hinted"));
+    stack.AppendCard(new ZtCard);
+    EXPECT_EQ(access.Set(stack, kIcon, "1033"), "ok");
+    EXPECT_EQ(stack.icons, 0u) << "a closed stack has no window to tell";
+    stack.OpenWithMode(ZtRectangle{0, 0, 100, 100}, 1);
+    ASSERT_TRUE(stack.IsOpen());
+    struct Step
+    {
+        const char* value;
+        uint32_t icons;
+    };
+    const Step kSteps[] = {{"1033", 0}, {"1040", 1}, {"0", 2}, {"0", 2}, {"1033", 3}};
+    for (const Step& step : kSteps) {
+        EXPECT_EQ(access.Set(stack, kIcon, step.value), "ok");
+        EXPECT_EQ(stack.icons, step.icons) << step.value;
+        EXPECT_EQ(access.Get(stack, kIcon), step.value);
+    }
     stack.Close();
 }
 

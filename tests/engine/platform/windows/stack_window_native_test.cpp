@@ -22,6 +22,7 @@
 #include "engine/platform/windows/stack_window_native.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/exec_context.h"
+#include "platform/win32/include/zt_win32_cursor.h"
 #include "platform/win32/include/zt_win32_pointer_grab.h"
 #include "platform/win32/include/zt_win32_size_hints.h"
 #include "platform/win32/include/zt_win32_window_shape.h"
@@ -827,6 +828,111 @@ TEST_F(StackWindowNative, WhileTheTaskbarIsHiddenEveryWorkingAreaIsItsDisplay)
     EXPECT_EQ(displays[0].workarea.width, displays[0].viewport.width);
     screen_->ShowTaskbar();
     EXPECT_FALSE(screen_->IsTaskbarHidden());
+}
+
+// The window's icon of a kind (ICON_BIG, ICON_SMALL): its size and the pixels at its left and right
+// quarter of the middle row, all 0 without an icon.
+struct ShownIcon
+{
+    HICON handle = nullptr;
+    int width = 0, height = 0;
+    uint32_t left = 0, right = 0;
+};
+ShownIcon IconOf(HWND window, WPARAM kind)
+{
+    ShownIcon shown;
+    shown.handle = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, kind, 0));
+    ICONINFO info{};
+    if (shown.handle == nullptr || !GetIconInfo(shown.handle, &info)) return shown;
+    DIBSECTION section{};
+    if (GetObjectA(info.hbmColor, sizeof section, &section) == int(sizeof section)) {
+        shown.width = section.dsBm.bmWidth;
+        shown.height = section.dsBm.bmHeight;
+        const auto* row = static_cast<const uint32_t*>(section.dsBm.bmBits) +
+                          size_t(shown.height / 2) * size_t(shown.width);
+        shown.left = row[shown.width / 4];
+        shown.right = row[shown.width * 3 / 4];
+    }
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return shown;
+}
+
+TEST_F(StackWindowNative, TheWindowShowsTheStacksIconInBothSizesAndTheScreenFreesTheOldOnes)
+{
+    ZtTestStackTree tree;
+    ZtStack* stack = MakeStack(tree, ZtRectangle{40, 30, 60, 40});
+    // Two icon images: red with a clear left half, and blue with a half-clear left half.
+    ZtImage* clear_left = tree.Place(stack->GetCard(), new ZtImage, 1500, "clear left");
+    ZtImage* faded_left = tree.Place(stack->GetCard(), new ZtImage, 1501, "faded left");
+    ZtImageBitmap* bitmap = ShapeBitmap(20, 10, 0);
+    ASSERT_TRUE(clear_left->SetBitmap(bitmap, 1.0));
+    ZtImageBitmapDestroy(bitmap);
+    bitmap = ShapeBitmap(20, 10, 128);
+    for (uint32_t i = 0; i < 20 * 10; ++i)
+        bitmap->pixels[i] = (bitmap->pixels[i] & 0xFF000000u) | ((bitmap->pixels[i] >> 16) & 0xFF);
+    ASSERT_TRUE(faded_left->SetBitmap(bitmap, 1.0));
+    ZtImageBitmapDestroy(bitmap);
+    ZtExecContext context;
+    // Set while closed, the icon shows once the window is made.
+    stack->SetIconProperty(context, 1500);
+    Show(stack);
+    HWND window = HandleOf(stack);
+    ASSERT_NE(window, nullptr);
+    struct Step
+    {
+        const char* what;
+        uint16_t icon;
+        uint32_t left, right; // 0: no icon
+    };
+    const Step kSteps[] = {
+        {"the icon set before opening", 1500, 0x00000000, 0xFFFF0000},
+        {"another image", 1501, 0x80000040, 0xFF0000FF}, // the icon's pixels are premultiplied
+        {"an id no image has", 4321, 0, 0},
+        {"the first image again", 1500, 0x00000000, 0xFFFF0000},
+        {"no icon", 0, 0, 0},
+    };
+    std::vector<HICON> given;
+    for (size_t i = 0; i < std::size(kSteps); ++i) {
+        const Step& step = kSteps[i];
+        SCOPED_TRACE(step.what);
+        if (i != 0) stack->SetIconProperty(context, step.icon);
+        const ShownIcon big = IconOf(window, ICON_BIG), small = IconOf(window, ICON_SMALL);
+        if (step.right == 0) {
+            EXPECT_EQ(big.handle, nullptr);
+            EXPECT_EQ(small.handle, nullptr);
+        } else {
+            EXPECT_EQ(big.width, 32);
+            EXPECT_EQ(big.height, 32);
+            EXPECT_EQ(small.width, 16);
+            EXPECT_EQ(small.height, 16);
+            // Drawn scaled: each channel within 2 of the image's.
+            auto near = [](uint32_t a, uint32_t b) {
+                for (int shift = 0; shift < 32; shift += 8)
+                    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+                return true;
+            };
+            for (const ShownIcon& shown : {big, small}) {
+                EXPECT_PRED2(near, shown.left, step.left);
+                EXPECT_PRED2(near, shown.right, step.right);
+            }
+        }
+        // The icons given before are destroyed once replaced.
+        for (HICON old : given)
+            EXPECT_FALSE(DestroyIcon(old));
+        given.clear();
+        for (HICON icon : {big.handle, small.handle})
+            if (icon != nullptr) given.push_back(icon);
+    }
+    // The last icons go with the window.
+    stack->SetIconProperty(context, 1501);
+    given = {IconOf(window, ICON_BIG).handle, IconOf(window, ICON_SMALL).handle};
+    ASSERT_NE(given[0], nullptr);
+    stack->Close();
+    stack->DestroyWindowResources();
+    stack->DestroyWindow();
+    for (HICON old : given)
+        EXPECT_FALSE(DestroyIcon(old));
 }
 
 } // namespace
