@@ -15,6 +15,7 @@
 #include "engine/exec/legacy.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/objects/card.h"
+#include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/undo_list.h"
@@ -56,6 +57,49 @@ bool Handled(uint32_t status)
 {
     return status != kStatusPassed && status != kStatusNotHandled;
 }
+
+// What a key may change: which field holds the selection (the active field, else the field the
+// key went to) and what it spans. When a key changed either, the selection held then is offered to
+// the desktop as a selection made with the mouse is.
+class KeySelectionWatch
+{
+public:
+    explicit KeySelectionWatch(ZtField* keyed) : m_keyed(keyed->GetHandle()) { m_before = Now(); }
+    ~KeySelectionWatch()
+    {
+        const Noted after = Now();
+        if (after.field != nullptr &&
+            (after.field != m_before.field || after.selected != m_before.selected ||
+             (after.selected && (after.start != m_before.start || after.end != m_before.end))))
+            after.field->OfferSelectedText();
+        if (m_keyed != nullptr) m_keyed->Release();
+    }
+    KeySelectionWatch(const KeySelectionWatch&) = delete;
+    KeySelectionWatch& operator=(const KeySelectionWatch&) = delete;
+
+private:
+    struct Noted
+    {
+        ZtField* field = nullptr;
+        bool selected = false;
+        uint32_t start = 0, end = 0;
+    };
+
+    Noted Now() const
+    {
+        Noted noted;
+        // The key's handlers may have deleted the field it went to.
+        noted.field = g_activeField;
+        if (noted.field == nullptr && m_keyed != nullptr) noted.field = static_cast<ZtField*>(m_keyed->Get());
+        if (noted.field == nullptr) return noted;
+        noted.selected = noted.field->HasTextSelection() &&
+                         noted.field->GetSelectionRange(false, noted.start, noted.end, true, false);
+        return noted;
+    }
+
+    ZtObjectHandle* m_keyed;
+    Noted m_before;
+};
 
 ZtStringRef ButtonText(uint16_t button)
 {
@@ -244,6 +288,7 @@ void ZtField::KeyboardUnfocus()
 bool ZtField::KeyDown(ZtStringRef text, uint32_t key)
 {
     if ((GetState() & kZtFieldStateTakingStyledText) != 0) return false;
+    KeySelectionWatch watch(this);
     if (text == nullptr) text = kZtEmptyString;
     if (key == kKeyReturn || key == kKeyEnter || key == kKeyTab) {
         char number[16];
