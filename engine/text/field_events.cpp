@@ -17,12 +17,14 @@
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/undo_list.h"
 #include "engine/platform/windows/clipboard.h"
 #include "engine/script/exec_context.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
+#include "platform/win32/include/zt_win32_clipboard.h"
 
 namespace {
 
@@ -122,6 +124,54 @@ ZtCard* CardOf(ZtField* field)
 {
     ZtStack* stack = field->GetStack();
     return stack != nullptr ? stack->GetCard() : nullptr;
+}
+
+void DropError()
+{
+    ZtErrorRef error = nullptr;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
+// The text selected on the desktop, pasted at the point as X programs paste it on a middle
+// click: the field takes the focus as a click gives it, the caret goes to the point and the text
+// goes in as a paste, undone as one.
+void PasteDesktopSelection(ZtField& field, ZtPoint point)
+{
+    const uint32_t flags = field.GetFlags();
+    if (g_noUi || (flags & kZtObjectFlagTraversal) == 0 || (flags & kZtFieldFlagListBehavior) != 0 ||
+        (flags & kZtFieldFlagNoAutoHilite) != 0)
+        return;
+    HGLOBAL memory = ZtWin32GetSelectedText();
+    if (memory == nullptr) return;
+    ZtStringRef text = nullptr;
+    if (const auto* units = static_cast<const ZtChar*>(GlobalLock(memory))) {
+        uint32_t length = 0;
+        while (units[length] != 0)
+            ++length;
+        if (!ZtStringCreateWithChars(units, length, text)) DropError();
+        GlobalUnlock(memory);
+    }
+    GlobalFree(memory);
+    if (text == nullptr) return;
+    if ((field.GetState() & kZtObjectStateKeyboardFocus) == 0)
+        if (ZtCard* card = CardOf(&field)) card->FocusObject(&field);
+    ZtParagraph* paragraphs = nullptr;
+    if ((field.GetState() & kZtObjectStateKeyboardFocus) != 0 && g_activeField == &field) {
+        field.Unselect(false, true);
+        ZtFieldResetGesture();
+        field.MoveFocusToPoint(point.x, point.y);
+        uint32_t start = 0, end = 0;
+        field.GetSelectionRange(start, end);
+        field.SelectRange(start, start);
+        if (field.ImportText(text, paragraphs)) {
+            ZtRedrawLockScreen();
+            field.PasteParagraphs(paragraphs);
+            ZtRedrawUnlockScreen();
+        } else {
+            DropError();
+        }
+    }
+    ZtValueRelease(text);
 }
 
 bool TextArrows()
@@ -428,7 +478,11 @@ bool ZtField::MouseDown(uint16_t button)
         MessageWithString(g_nameMouseDown, ButtonText(button));
         return true;
     }
-    if (button != 1) return true;
+    if (button != 1) {
+        // The middle button is left to the desktop's selection in a field the user can type into.
+        if (button == 2) PasteDesktopSelection(*this, mouse);
+        return true;
+    }
     if (tool == kToolField || tool == kToolPointer) {
         if (g_activeField == this)
             Unselect(false, true);
