@@ -402,6 +402,9 @@ public:
     void StartMouseSelection(int32_t x, int32_t y, bool word);
     void ExtendSelectionToPoint(int32_t x, int32_t y);
     void EndMouseSelection();
+    // Offers the selected text to other programs as the desktop's selection, as its programs
+    // offer theirs; with nothing selected the offer is given up.
+    void OfferSelectedText();
     // Moves the caret to the character under the point, extending the selection while the gesture
     // extends.
     void MoveFocusToPoint(int32_t x, int32_t y);

@@ -15,13 +15,16 @@
 #include "engine/exec/legacy.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/objects/card.h"
+#include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/undo_list.h"
 #include "engine/platform/windows/clipboard.h"
 #include "engine/script/exec_context.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
+#include "platform/win32/include/zt_win32_clipboard.h"
 
 namespace {
 
@@ -57,6 +60,49 @@ bool Handled(uint32_t status)
     return status != kStatusPassed && status != kStatusNotHandled;
 }
 
+// What a key may change: which field holds the selection (the active field, else the field the
+// key went to) and what it spans. When a key changed either, the selection held then is offered to
+// the desktop as a selection made with the mouse is.
+class KeySelectionWatch
+{
+public:
+    explicit KeySelectionWatch(ZtField* keyed) : m_keyed(keyed->GetHandle()) { m_before = Now(); }
+    ~KeySelectionWatch()
+    {
+        const Noted after = Now();
+        if (after.field != nullptr &&
+            (after.field != m_before.field || after.selected != m_before.selected ||
+             (after.selected && (after.start != m_before.start || after.end != m_before.end))))
+            after.field->OfferSelectedText();
+        if (m_keyed != nullptr) m_keyed->Release();
+    }
+    KeySelectionWatch(const KeySelectionWatch&) = delete;
+    KeySelectionWatch& operator=(const KeySelectionWatch&) = delete;
+
+private:
+    struct Noted
+    {
+        ZtField* field = nullptr;
+        bool selected = false;
+        uint32_t start = 0, end = 0;
+    };
+
+    Noted Now() const
+    {
+        Noted noted;
+        // The key's handlers may have deleted the field it went to.
+        noted.field = g_activeField;
+        if (noted.field == nullptr && m_keyed != nullptr) noted.field = static_cast<ZtField*>(m_keyed->Get());
+        if (noted.field == nullptr) return noted;
+        noted.selected = noted.field->HasTextSelection() &&
+                         noted.field->GetSelectionRange(false, noted.start, noted.end, true, false);
+        return noted;
+    }
+
+    ZtObjectHandle* m_keyed;
+    Noted m_before;
+};
+
 ZtStringRef ButtonText(uint16_t button)
 {
     switch (button) {
@@ -78,6 +124,54 @@ ZtCard* CardOf(ZtField* field)
 {
     ZtStack* stack = field->GetStack();
     return stack != nullptr ? stack->GetCard() : nullptr;
+}
+
+void DropError()
+{
+    ZtErrorRef error = nullptr;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
+// The text selected on the desktop, pasted at the point as X programs paste it on a middle
+// click: the field takes the focus as a click gives it, the caret goes to the point and the text
+// goes in as a paste, undone as one.
+void PasteDesktopSelection(ZtField& field, ZtPoint point)
+{
+    const uint32_t flags = field.GetFlags();
+    if (g_noUi || (flags & kZtObjectFlagTraversal) == 0 || (flags & kZtFieldFlagListBehavior) != 0 ||
+        (flags & kZtFieldFlagNoAutoHilite) != 0)
+        return;
+    HGLOBAL memory = ZtWin32GetSelectedText();
+    if (memory == nullptr) return;
+    ZtStringRef text = nullptr;
+    if (const auto* units = static_cast<const ZtChar*>(GlobalLock(memory))) {
+        uint32_t length = 0;
+        while (units[length] != 0)
+            ++length;
+        if (!ZtStringCreateWithChars(units, length, text)) DropError();
+        GlobalUnlock(memory);
+    }
+    GlobalFree(memory);
+    if (text == nullptr) return;
+    if ((field.GetState() & kZtObjectStateKeyboardFocus) == 0)
+        if (ZtCard* card = CardOf(&field)) card->FocusObject(&field);
+    ZtParagraph* paragraphs = nullptr;
+    if ((field.GetState() & kZtObjectStateKeyboardFocus) != 0 && g_activeField == &field) {
+        field.Unselect(false, true);
+        ZtFieldResetGesture();
+        field.MoveFocusToPoint(point.x, point.y);
+        uint32_t start = 0, end = 0;
+        field.GetSelectionRange(start, end);
+        field.SelectRange(start, start);
+        if (field.ImportText(text, paragraphs)) {
+            ZtRedrawLockScreen();
+            field.PasteParagraphs(paragraphs);
+            ZtRedrawUnlockScreen();
+        } else {
+            DropError();
+        }
+    }
+    ZtValueRelease(text);
 }
 
 bool TextArrows()
@@ -244,6 +338,7 @@ void ZtField::KeyboardUnfocus()
 bool ZtField::KeyDown(ZtStringRef text, uint32_t key)
 {
     if ((GetState() & kZtFieldStateTakingStyledText) != 0) return false;
+    KeySelectionWatch watch(this);
     if (text == nullptr) text = kZtEmptyString;
     if (key == kKeyReturn || key == kKeyEnter || key == kKeyTab) {
         char number[16];
@@ -383,7 +478,11 @@ bool ZtField::MouseDown(uint16_t button)
         MessageWithString(g_nameMouseDown, ButtonText(button));
         return true;
     }
-    if (button != 1) return true;
+    if (button != 1) {
+        // The middle button is left to the desktop's selection in a field the user can type into.
+        if (button == 2) PasteDesktopSelection(*this, mouse);
+        return true;
+    }
     if (tool == kToolField || tool == kToolPointer) {
         if (g_activeField == this)
             Unselect(false, true);

@@ -605,15 +605,11 @@ void ZtField::ExtendSelectionToPoint(int32_t x, int32_t y)
     PlaceCaret(true, true);
 }
 
-namespace {
-
-// The text the user selected is offered to other programs on the desktop, as its programs offer
-// theirs; nothing selected gives the offer up.
-void OfferSelectedText(ZtField& field, bool selected)
+void ZtField::OfferSelectedText()
 {
     if (g_noUi) return;
     ZtStringRef text = nullptr;
-    if (selected && !field.GetSelectedText(text)) {
+    if (HasTextSelection() && !GetSelectedText(text)) {
         ZtErrorRef error = nullptr;
         if (ZtErrorCatch(error)) ZtValueRelease(error);
         return;
@@ -626,8 +622,6 @@ void OfferSelectedText(ZtField& field, bool selected)
                            UINT(units.size()));
 }
 
-} // namespace
-
 void ZtField::EndMouseSelection()
 {
     if ((GetFlags() & kZtFieldFlagNoAutoHilite) != 0 || GetOpenCount() == 0) return;
@@ -636,7 +630,7 @@ void ZtField::EndMouseSelection()
     ZtFieldResetGesture();
     if (!HasTextSelection()) {
         m_first_hilited = m_last_hilited = nullptr;
-        OfferSelectedText(*this, false);
+        OfferSelectedText();
         return;
     }
     bool list = (GetFlags() & kZtFieldFlagListBehavior) != 0;
@@ -648,7 +642,7 @@ void ZtField::EndMouseSelection()
         if (NextParagraph(last) != GetParagraphsForCard(0))
             StoreSelection(start, GetParagraphStart(last) + LengthOf(last) + 1);
     }
-    OfferSelectedText(*this, true);
+    OfferSelectedText();
     if (g_screen != nullptr && g_screen->HasFeature(kScreenFeatureSelectionClipboard) &&
         g_selectionClipboard != nullptr) {
         ZtDataRef data = nullptr;

@@ -215,6 +215,8 @@ void SelectFieldRange(ZtField* field, uint32_t start, uint32_t finish)
     ZtCard* card = CurrentCardOf(field);
     if (card != nullptr) card->FocusObject(field);
     field->SelectRange(start, finish);
+    // The text a script selects shows as the user's selection, and is offered as the user's is.
+    if (g_activeField == field) field->OfferSelectedText();
 }
 
 } // namespace

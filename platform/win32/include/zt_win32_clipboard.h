@@ -270,4 +270,9 @@ HRESULT WINAPI OleIsCurrentClipboard(IDataObject* data_object);
 // theirs (the PRIMARY selection, in UTF8_STRING, text/plain;charset=utf-8 and STRING): null or
 // an empty text gives the selection up. Without a display it does nothing and answers TRUE.
 BOOL WINAPI ZtWin32SetSelectedText(LPCWSTR text, UINT length);
+// The text selected on the desktop (the PRIMARY selection), to paste: the process's own while it
+// offers one, else converted from the program that owns it (UTF8_STRING, text/plain;charset=utf-8
+// or STRING). A global memory block of terminated UTF-16 text for the caller to free; null when
+// nothing is selected, the owner gives no text in time, or without a display.
+HGLOBAL WINAPI ZtWin32GetSelectedText(void);
 }

@@ -1,6 +1,7 @@
 // Popup menus of the host layer: menus of items (strings and separators, with states, ids, item
-// data and submenus) that the process builds and reads back. The host shows no native menu:
-// TrackPopupMenu answers that nothing was picked unless a test hook picks an item.
+// data and submenus) that the process builds and reads back. With a display, TrackPopupMenu shows
+// the menu and its submenus for the user to pick from; without one it answers that nothing was
+// picked unless a test hook picks an item.
 #pragma once
 
 #include "zt_win32_window.h"

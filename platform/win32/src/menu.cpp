@@ -1,7 +1,7 @@
 // Popup menus: items with their types, states, ids, item data and submenus, kept for the process.
 // With a display, TrackPopupMenu shows the menu in a pop-up window of its own that holds the
-// pointer and the keyboard until an item is picked or the menu is left; a test hook may stand in
-// for the user who picks.
+// pointer and the keyboard until an item is picked or the menu is left, with each submenu opened
+// from it in a window beside its row; a test hook may stand in for the user who picks.
 
 #include <algorithm>
 #include <map>
@@ -162,56 +162,234 @@ BOOL WINAPI GetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, MENUITEMIN
 
 namespace {
 
-// The menu shown on the screen while TrackPopupMenu waits: its rows, the row under the pointer
-// or the keys, and what was picked.
+// The menu shown on the screen while TrackPopupMenu waits: a column of windows, the menu and the
+// submenus opened from it, each beside the row that opened it. The first window holds the pointer
+// and the keyboard, so every press, motion and key comes to it and is sent on to the level it
+// falls on.
 struct ShownMenu
 {
     struct Row
     {
         std::u16string text;
         UINT id = 0;
+        HMENU submenu = nullptr;
         bool separator = false, usable = true, checked = false;
         RECT rect{0, 0, 0, 0};
     };
-    std::vector<Row> rows;
-    int hot = -1;
+    struct Level
+    {
+        std::vector<Row> rows;
+        int hot = -1;
+        // The row whose submenu is shown as the next level, or -1.
+        int open = -1;
+        HWND window = nullptr;
+        // The window's rectangle on the screen.
+        RECT screen{0, 0, 0, 0};
+    };
+    std::vector<Level> levels;
+    // The row the pointer rests on, whose level changes when the hover time is up.
+    int pending_level = -1, pending_row = -1;
     UINT picked = 0;
     bool done = false;
     HFONT font = nullptr;
+    HWND owner = nullptr;
 };
 
 ShownMenu* g_shown = nullptr;
 
 constexpr int kRowHeight = 22, kSeparatorHeight = 9, kMarkWidth = 22, kTextEnd = 20;
+// How long the pointer rests on a row before its submenu opens (or a sibling's closes).
+constexpr UINT kHoverTimer = 1, kHoverMilliseconds = 250;
+const char16_t kMenuClass[] = u"ZtHostMenuWindow";
 
-int RowAt(const ShownMenu& shown, POINT point)
+int RowAt(const ShownMenu::Level& level, POINT screen_point)
 {
-    for (size_t i = 0; i < shown.rows.size(); ++i) {
-        const RECT& r = shown.rows[i].rect;
+    const POINT point{screen_point.x - level.screen.left, screen_point.y - level.screen.top};
+    for (size_t i = 0; i < level.rows.size(); ++i) {
+        const RECT& r = level.rows[i].rect;
         if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return int(i);
     }
     return -1;
 }
 
-// The next row that can be picked from `from` in `step`'s direction, wrapping; -1 for none.
-int NextUsable(const ShownMenu& shown, int from, int step)
+// The deepest level whose window holds the point, or -1.
+int LevelAt(const ShownMenu& shown, POINT point)
 {
-    const int count = int(shown.rows.size());
-    for (int i = 1; i <= count; ++i) {
-        const int at = ((from + step * i) % count + count) % count;
-        if (!shown.rows[size_t(at)].separator && shown.rows[size_t(at)].usable) return at;
+    for (int i = int(shown.levels.size()) - 1; i >= 0; --i) {
+        const RECT& r = shown.levels[size_t(i)].screen;
+        if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return i;
     }
     return -1;
 }
 
-void Pick(ShownMenu& shown, int row)
+bool Usable(const ShownMenu::Level& level, int row)
 {
-    if (row >= 0 && (shown.rows[size_t(row)].separator || !shown.rows[size_t(row)].usable)) return;
-    shown.picked = row >= 0 ? shown.rows[size_t(row)].id : 0;
+    return row >= 0 && !level.rows[size_t(row)].separator && level.rows[size_t(row)].usable;
+}
+
+// The next row that can be picked from `from` in `step`'s direction, wrapping; -1 for none.
+int NextUsable(const ShownMenu::Level& level, int from, int step)
+{
+    const int count = int(level.rows.size());
+    for (int i = 1; i <= count; ++i) {
+        const int at = ((from + step * i) % count + count) % count;
+        if (Usable(level, at)) return at;
+    }
+    return -1;
+}
+
+void SetHot(ShownMenu::Level& level, int row)
+{
+    if (level.hot == row) return;
+    level.hot = row;
+    InvalidateRect(level.window, nullptr, FALSE);
+}
+
+void CancelHover(ShownMenu& shown)
+{
+    if (shown.pending_level < 0) return;
+    KillTimer(shown.levels.front().window, kHoverTimer);
+    shown.pending_level = shown.pending_row = -1;
+}
+
+// Closes every level deeper than `keep`.
+void CloseLevelsBelow(ShownMenu& shown, size_t keep)
+{
+    if (shown.pending_level > int(keep)) CancelHover(shown);
+    while (shown.levels.size() > keep + 1) {
+        DestroyWindow(shown.levels.back().window);
+        shown.levels.pop_back();
+    }
+    ShownMenu::Level& last = shown.levels[keep];
+    if (last.open >= 0) {
+        last.open = -1;
+        InvalidateRect(last.window, nullptr, FALSE);
+    }
+}
+
+// The rows of the menu's items; false when the menu is gone.
+bool ReadRows(HMENU menu, std::vector<ShownMenu::Row>& r_rows)
+{
+    Lock lock(Menus().lock);
+    ZtWin32Menu* items = Live(menu);
+    if (items == nullptr) return false;
+    for (const ZtWin32Menu::Item& item : items->items) {
+        ShownMenu::Row row;
+        row.text = item.text;
+        row.id = item.id;
+        row.separator = (item.type & MFT_SEPARATOR) != 0;
+        row.submenu = item.submenu != nullptr && Live(item.submenu) != nullptr ? item.submenu : nullptr;
+        row.usable = (item.state & MFS_DISABLED) == 0 && (row.submenu != nullptr || item.id != 0);
+        row.checked = (item.state & MFS_CHECKED) != 0;
+        r_rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+// Shows the menu as a new level: at the point for the first, beside the row `beside` of the
+// level above for a submenu, kept on the screen either way. False when nothing could be shown.
+bool OpenLevel(ShownMenu& shown, HMENU menu, int x, int y, int beside)
+{
+    ShownMenu::Level level;
+    if (!ReadRows(menu, level.rows) || level.rows.empty()) return false;
+    // The rows' sizes from their texts.
+    int width = 100, height = 2;
+    if (HDC measure = CreateCompatibleDC(nullptr)) {
+        HGDIOBJ old_font = SelectObject(measure, shown.font);
+        for (const ShownMenu::Row& row : level.rows) {
+            SIZE size{0, 0};
+            GetTextExtentPoint32W(measure, reinterpret_cast<LPCWSTR>(row.text.c_str()), int(row.text.size()),
+                                  &size);
+            width = std::max(width, int(size.cx) + kMarkWidth + kTextEnd);
+        }
+        SelectObject(measure, old_font);
+        DeleteDC(measure);
+    }
+    width = std::min(width, 2000);
+    for (ShownMenu::Row& row : level.rows) {
+        const int row_height = row.separator ? kSeparatorHeight : kRowHeight;
+        row.rect = RECT{1, height - 1, width - 1, height - 1 + row_height};
+        height += row_height;
+    }
+    const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+    if (beside < 0) {
+        if (x + width > screen_width) x = std::max(0, x - width);
+        if (y + height > screen_height) y = std::max(0, y - height);
+    } else {
+        // A submenu's first row stands level with the row that opens it, on the right of the
+        // menu unless the screen ends there.
+        const ShownMenu::Level& parent = shown.levels.back();
+        x = parent.screen.right;
+        y = parent.screen.top + parent.rows[size_t(beside)].rect.top - 1;
+        if (x + width > screen_width) x = std::max(0, int(parent.screen.left) - width);
+        if (y + height > screen_height) y = std::max(0, screen_height - height);
+    }
+    level.screen = RECT{x, y, x + width, y + height};
+    level.window =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, reinterpret_cast<LPCWSTR>(kMenuClass), nullptr,
+                        WS_POPUP, x, y, width, height, shown.owner, nullptr, nullptr, nullptr);
+    if (level.window == nullptr) return false;
+    if (beside >= 0) {
+        shown.levels.back().open = beside;
+        InvalidateRect(shown.levels.back().window, nullptr, FALSE);
+    }
+    shown.levels.push_back(std::move(level));
+    // The menu opens where the click was, as a context menu does: it belongs to its owner.
+    zt_win32::X11MarkPopup(shown.levels.back().window, zt_win32::X11PopupType::kPopupMenu, 0);
+    ShowWindow(shown.levels.back().window, SW_SHOWNA);
+    UpdateWindow(shown.levels.back().window);
+    return true;
+}
+
+// Opens the submenu of the row of the level (closing any deeper level first); the keys light
+// its first row.
+void OpenSubmenu(ShownMenu& shown, size_t at, int row, bool light_first)
+{
+    CancelHover(shown);
+    if (!Usable(shown.levels[at], row) || shown.levels[at].rows[size_t(row)].submenu == nullptr) return;
+    if (shown.levels[at].open == row) {
+        CloseLevelsBelow(shown, at + 1);
+    } else {
+        CloseLevelsBelow(shown, at);
+        if (!OpenLevel(shown, shown.levels[at].rows[size_t(row)].submenu, 0, 0, row)) return;
+    }
+    if (light_first) SetHot(shown.levels.back(), NextUsable(shown.levels.back(), -1, 1));
+}
+
+// Picks the row of the level: a row with a submenu opens it, any other usable row ends the menu
+// with its id; -1 leaves the menu with nothing picked.
+void Pick(ShownMenu& shown, size_t at, int row)
+{
+    // What closing the windows sends after the pick changes nothing.
+    if (shown.done) return;
+    if (row < 0) {
+        shown.picked = 0;
+        shown.done = true;
+        return;
+    }
+    const ShownMenu::Level& level = shown.levels[at];
+    if (!Usable(level, row)) return;
+    if (level.rows[size_t(row)].submenu != nullptr) {
+        OpenSubmenu(shown, at, row, false);
+        return;
+    }
+    shown.picked = level.rows[size_t(row)].id;
     shown.done = true;
 }
 
-void Paint(HWND window, ShownMenu& shown)
+// The submenu's arrow: a small triangle pointing away from the row.
+void PaintArrow(HDC dc, const RECT& row, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    const int x = row.right - 12, middle = row.top + kRowHeight / 2;
+    for (int i = 0; i < 4; ++i) {
+        RECT column{x + i, middle - 3 + i, x + i + 1, middle + 4 - i};
+        FillRect(dc, &column, brush);
+    }
+    DeleteObject(brush);
+}
+
+void Paint(HWND window, const ShownMenu::Level& level, HFONT font)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
@@ -224,27 +402,30 @@ void Paint(HWND window, ShownMenu& shown)
     FillRect(dc, &all, edge);
     RECT inside{1, 1, all.right - 1, all.bottom - 1};
     FillRect(dc, &inside, back);
-    HGDIOBJ old_font = SelectObject(dc, shown.font);
+    HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    for (size_t i = 0; i < shown.rows.size(); ++i) {
-        const ShownMenu::Row& row = shown.rows[i];
+    for (size_t i = 0; i < level.rows.size(); ++i) {
+        const ShownMenu::Row& row = level.rows[i];
         if (row.separator) {
             RECT line{row.rect.left + 4, row.rect.top + kSeparatorHeight / 2, row.rect.right - 4,
                       row.rect.top + kSeparatorHeight / 2 + 1};
             FillRect(dc, &line, edge);
             continue;
         }
-        const bool lit = int(i) == shown.hot;
+        // The row that opened the shown submenu stays lit while the pointer is in the submenu.
+        const bool lit = int(i) == level.hot || int(i) == level.open;
         if (lit) FillRect(dc, &row.rect, hot);
-        SetTextColor(dc, GetSysColor(!row.usable ? COLOR_GRAYTEXT
-                                     : lit       ? COLOR_HIGHLIGHTTEXT
-                                                 : COLOR_MENUTEXT));
+        const COLORREF colour = GetSysColor(!row.usable ? COLOR_GRAYTEXT
+                                            : lit       ? COLOR_HIGHLIGHTTEXT
+                                                        : COLOR_MENUTEXT);
+        SetTextColor(dc, colour);
         SIZE size{0, 0};
         const auto* text = reinterpret_cast<LPCWSTR>(row.text.c_str());
         GetTextExtentPoint32W(dc, text, int(row.text.size()), &size);
         const int y = row.rect.top + (kRowHeight - size.cy) / 2;
         if (row.checked) TextOutW(dc, row.rect.left + 6, y, reinterpret_cast<LPCWSTR>(u"\u2713"), 1);
         TextOutW(dc, row.rect.left + kMarkWidth, y, text, int(row.text.size()));
+        if (row.submenu != nullptr) PaintArrow(dc, row.rect, colour);
     }
     SelectObject(dc, old_font);
     DeleteObject(back);
@@ -253,58 +434,133 @@ void Paint(HWND window, ShownMenu& shown)
     EndPaint(window, &paint);
 }
 
+// The pointer moved to the screen point: the row under it lights, and resting there opens its
+// submenu or closes the submenu of another row of its level.
+void Hover(ShownMenu& shown, POINT point)
+{
+    const int at = LevelAt(shown, point);
+    if (at < 0) {
+        // Off the menu the lit row of the deepest level goes out; shown submenus stay.
+        CancelHover(shown);
+        SetHot(shown.levels.back(), -1);
+        return;
+    }
+    ShownMenu::Level& level = shown.levels[size_t(at)];
+    const int row = RowAt(level, point);
+    SetHot(level, Usable(level, row) ? row : -1);
+    const bool deepest = size_t(at) + 1 == shown.levels.size();
+    const bool opens = Usable(level, row) && level.rows[size_t(row)].submenu != nullptr;
+    if (row < 0 || row == level.open || (deepest && !opens)) {
+        // Nothing changes after a rest: the row's submenu is shown already, or there is no
+        // submenu to open and no deeper level to close.
+        CancelHover(shown);
+        return;
+    }
+    if (shown.pending_level == at && shown.pending_row == row) return;
+    shown.pending_level = at;
+    shown.pending_row = row;
+    SetTimer(shown.levels.front().window, kHoverTimer, kHoverMilliseconds, nullptr);
+}
+
+void RestEnded(ShownMenu& shown)
+{
+    const int at = shown.pending_level, row = shown.pending_row;
+    CancelHover(shown);
+    if (at < 0 || size_t(at) >= shown.levels.size()) return;
+    ShownMenu::Level& level = shown.levels[size_t(at)];
+    if (Usable(level, row) && level.rows[size_t(row)].submenu != nullptr)
+        OpenSubmenu(shown, size_t(at), row, false);
+    else
+        CloseLevelsBelow(shown, size_t(at));
+}
+
+void Key(ShownMenu& shown, WPARAM key)
+{
+    const size_t deepest = shown.levels.size() - 1;
+    ShownMenu::Level& level = shown.levels[deepest];
+    switch (key) {
+    case VK_ESCAPE:
+    case VK_LEFT:
+        // A submenu closes alone, back to the row that opened it; Escape leaves the menu itself.
+        if (deepest > 0)
+            CloseLevelsBelow(shown, deepest - 1);
+        else if (key == VK_ESCAPE)
+            Pick(shown, 0, -1);
+        break;
+    case VK_RIGHT:
+        if (level.hot >= 0 && level.rows[size_t(level.hot)].submenu != nullptr)
+            OpenSubmenu(shown, deepest, level.hot, true);
+        break;
+    case VK_RETURN:
+        if (level.hot >= 0) {
+            if (level.rows[size_t(level.hot)].submenu != nullptr)
+                OpenSubmenu(shown, deepest, level.hot, true);
+            else
+                Pick(shown, deepest, level.hot);
+        }
+        break;
+    case VK_UP:
+    case VK_DOWN: {
+        CancelHover(shown);
+        const int next =
+            NextUsable(level, level.hot < 0 && key == VK_DOWN ? -1 : level.hot, key == VK_DOWN ? 1 : -1);
+        if (next >= 0) SetHot(level, next);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 LRESULT WINAPI ShownMenuProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     ShownMenu* shown = g_shown;
-    if (shown == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-    const POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    switch (message) {
-    case WM_PAINT:
-        Paint(window, *shown);
-        return 0;
-    case WM_MOUSEMOVE: {
-        const int row = RowAt(*shown, point);
-        const int hot =
-            row >= 0 && !shown->rows[size_t(row)].separator && shown->rows[size_t(row)].usable ? row : -1;
-        if (hot != shown->hot) {
-            shown->hot = hot;
-            InvalidateRect(window, nullptr, FALSE);
-        }
-        return 0;
+    if (shown == nullptr || shown->levels.empty()) return DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_PAINT) {
+        for (const ShownMenu::Level& level : shown->levels)
+            if (level.window == window) {
+                Paint(window, level, shown->font);
+                return 0;
+            }
+        return DefWindowProcW(window, message, wparam, lparam);
     }
+    // The pointer's point on the screen, whichever window the message came to.
+    POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    ClientToScreen(window, &point);
+    switch (message) {
+    case WM_MOUSEMOVE:
+        Hover(*shown, point);
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        // A press outside the menu leaves it, as on any desktop.
-        if (RowAt(*shown, point) < 0) {
-            RECT all;
-            GetClientRect(window, &all);
-            if (point.x < 0 || point.y < 0 || point.x >= all.right || point.y >= all.bottom) Pick(*shown, -1);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP: {
-        const int row = RowAt(*shown, point);
-        if (row >= 0) Pick(*shown, row);
+    case WM_MBUTTONDOWN: {
+        // A press outside every level leaves the menu, as on any desktop; a press on a row with
+        // a submenu opens it at once.
+        const int at = LevelAt(*shown, point);
+        if (at < 0)
+            Pick(*shown, 0, -1);
+        else
+            OpenSubmenu(*shown, size_t(at), RowAt(shown->levels[size_t(at)], point), false);
         return 0;
     }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+        const int at = LevelAt(*shown, point);
+        if (at < 0) return 0;
+        const int row = RowAt(shown->levels[size_t(at)], point);
+        // The release of the press that opened a submenu leaves it open.
+        if (row >= 0 && row != shown->levels[size_t(at)].open) Pick(*shown, size_t(at), row);
+        return 0;
+    }
+    case WM_TIMER:
+        if (wparam == kHoverTimer) RestEnded(*shown);
+        return 0;
     case WM_KEYDOWN:
-        if (wparam == VK_ESCAPE) {
-            Pick(*shown, -1);
-        } else if (wparam == VK_RETURN) {
-            if (shown->hot >= 0) Pick(*shown, shown->hot);
-        } else if (wparam == VK_UP || wparam == VK_DOWN) {
-            const int next = NextUsable(*shown, shown->hot < 0 && wparam == VK_DOWN ? -1 : shown->hot,
-                                        wparam == VK_DOWN ? 1 : -1);
-            if (next >= 0 && next != shown->hot) {
-                shown->hot = next;
-                InvalidateRect(window, nullptr, FALSE);
-            }
-        }
+        Key(*shown, wparam);
         return 0;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
-        Pick(*shown, -1);
+        if (window == shown->levels.front().window) Pick(*shown, 0, -1);
         return 0;
     default:
         return DefWindowProcW(window, message, wparam, lparam);
@@ -312,76 +568,33 @@ LRESULT WINAPI ShownMenuProcedure(HWND window, UINT message, WPARAM wparam, LPAR
 }
 
 // Shows the menu's items at the point (kept on the screen) and answers the id picked, 0 for none.
-// Submenus show as items of their own that are not picked.
 UINT ShowMenu(HMENU menu, int x, int y, HWND owner)
 {
-    static const char16_t kClass[] = u"ZtHostMenuWindow";
     static bool s_registered = false;
     if (!s_registered) {
         WNDCLASSEXW window_class{};
         window_class.cbSize = sizeof window_class;
         window_class.style = CS_DROPSHADOW;
         window_class.lpfnWndProc = ShownMenuProcedure;
-        window_class.lpszClassName = reinterpret_cast<LPCWSTR>(kClass);
+        window_class.lpszClassName = reinterpret_cast<LPCWSTR>(kMenuClass);
         if (RegisterClassExW(&window_class) == 0) return 0;
         s_registered = true;
     }
     ShownMenu shown;
-    {
-        Lock lock(Menus().lock);
-        ZtWin32Menu* items = Live(menu);
-        if (items == nullptr) return 0;
-        for (const ZtWin32Menu::Item& item : items->items) {
-            ShownMenu::Row row;
-            row.text = item.text;
-            row.id = item.id;
-            row.separator = (item.type & MFT_SEPARATOR) != 0;
-            row.usable = (item.state & MFS_DISABLED) == 0 && item.submenu == nullptr && item.id != 0;
-            row.checked = (item.state & MFS_CHECKED) != 0;
-            shown.rows.push_back(std::move(row));
-        }
-    }
-    if (shown.rows.empty()) return 0;
+    shown.owner = owner;
     LOGFONTW face{};
     face.lfHeight = -12;
     face.lfWeight = 400;
     const char16_t kFace[] = u"Sans";
     std::copy(std::begin(kFace), std::end(kFace), reinterpret_cast<char16_t*>(face.lfFaceName));
     shown.font = CreateFontIndirectW(&face);
-    // The rows' sizes from their texts.
-    int width = 100, height = 2;
-    if (HDC measure = CreateCompatibleDC(nullptr)) {
-        HGDIOBJ old_font = SelectObject(measure, shown.font);
-        for (const ShownMenu::Row& row : shown.rows) {
-            SIZE size{0, 0};
-            GetTextExtentPoint32W(measure, reinterpret_cast<LPCWSTR>(row.text.c_str()), int(row.text.size()),
-                                  &size);
-            width = std::max(width, int(size.cx) + kMarkWidth + kTextEnd);
-        }
-        SelectObject(measure, old_font);
-        DeleteDC(measure);
-    }
-    for (ShownMenu::Row& row : shown.rows) {
-        const int row_height = row.separator ? kSeparatorHeight : kRowHeight;
-        row.rect = RECT{1, height - 1, width - 1, height - 1 + row_height};
-        height += row_height;
-    }
-    width = std::min(width, 2000);
-    const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
-    if (x + width > screen_width) x = std::max(0, x - width);
-    if (y + height > screen_height) y = std::max(0, y - height);
     g_shown = &shown;
-    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, reinterpret_cast<LPCWSTR>(kClass),
-                                  nullptr, WS_POPUP, x, y, width, height, owner, nullptr, nullptr, nullptr);
-    if (window == nullptr) {
+    if (!OpenLevel(shown, menu, x, y, -1)) {
         g_shown = nullptr;
         DeleteObject(shown.font);
         return 0;
     }
-    // The menu opens where the click was, as a context menu does: it belongs to its owner.
-    zt_win32::X11MarkPopup(window, zt_win32::X11PopupType::kPopupMenu, 0);
-    ShowWindow(window, SW_SHOWNA);
-    UpdateWindow(window);
+    HWND window = shown.levels.front().window;
     ZtWin32GrabPointer(window);
     SetCapture(window);
     MSG message;
@@ -394,10 +607,15 @@ UINT ShowMenu(HMENU menu, int x, int y, HWND owner)
         }
         DispatchMessageW(&message);
     }
-    g_shown = nullptr;
+    CancelHover(shown);
     ZtWin32UngrabPointer();
     if (GetCapture() == window) ReleaseCapture();
-    DestroyWindow(window);
+    // Every level closes, the submenus first.
+    while (!shown.levels.empty()) {
+        DestroyWindow(shown.levels.back().window);
+        shown.levels.pop_back();
+    }
+    g_shown = nullptr;
     DeleteObject(shown.font);
     return shown.done ? shown.picked : 0;
 }

@@ -99,6 +99,8 @@ struct DesktopClipboard
     bool selected = false;
     Time selected_time = CurrentTime;
     std::u16string selected_text;
+    // The selection whose conversion is awaited: CLIPBOARD or PRIMARY.
+    Atom awaited = None;
 };
 
 // The state, with its window and atoms made on first use (caller holds the lock).
@@ -208,16 +210,17 @@ bool FormatBytes(Conversion conversion, const std::vector<unsigned char>& bytes,
     return false;
 }
 
-// Asks the owner of the clipboard for `target` and reads its answer, in pieces when it hands it
-// over so (caller holds the lock).
-bool Convert(Display* display, DesktopClipboard& state, Atom target, Atom& r_type,
+// Asks the owner of the selection (CLIPBOARD or PRIMARY) for `target` and reads its answer, in
+// pieces when it hands it over so (caller holds the lock).
+bool Convert(Display* display, DesktopClipboard& state, Atom selection, Atom target, Atom& r_type,
              std::vector<unsigned char>& r_bytes)
 {
     state.arrived = false;
     state.property = None;
     state.pieces = 0;
     XDeleteProperty(display, state.window, state.transfer);
-    XConvertSelection(display, state.clipboard, target, state.transfer, state.window, CurrentTime);
+    state.awaited = selection;
+    XConvertSelection(display, selection, target, state.transfer, state.window, CurrentTime);
     XFlush(display);
     if (!XdndWait(display, kXdndConversionWait, [&state] { return state.arrived; })) return false;
     if (state.property == None) return false;
@@ -238,6 +241,7 @@ void ListOffers(Display* display, DesktopClipboard& state)
     state.arrived = false;
     state.property = None;
     XDeleteProperty(display, state.window, state.transfer);
+    state.awaited = state.clipboard;
     XConvertSelection(display, state.clipboard, state.targets, state.transfer, state.window, CurrentTime);
     XFlush(display);
     if (!XdndWait(display, kXdndConversionWait, [&state] { return state.arrived; }) || state.property == None)
@@ -491,7 +495,7 @@ bool X11ClipboardReadForeign(UINT format, std::vector<unsigned char>& r_bytes)
         if (offer.format != format) continue;
         Atom type = None;
         std::vector<unsigned char> bytes;
-        return Convert(display, state, offer.target, type, bytes) &&
+        return Convert(display, state, state.clipboard, offer.target, type, bytes) &&
                FormatBytes(offer.conversion, bytes, r_bytes);
     }
     return false;
@@ -517,7 +521,7 @@ bool X11ClipboardTranslate(Display* display, XEvent& event)
         return true;
     case SelectionNotify:
         if (event.xselection.requestor != state.window) return false;
-        if (event.xselection.selection == state.clipboard) {
+        if (event.xselection.selection == state.awaited) {
             state.arrived = true;
             state.property = event.xselection.property;
         } else if (event.xselection.selection == state.manager) {
@@ -558,4 +562,39 @@ BOOL WINAPI ZtWin32SetSelectedText(LPCWSTR text, UINT length)
     state.selected = XGetSelectionOwner(display, state.primary) == state.window;
     XFlush(display);
     return state.selected ? TRUE : FALSE;
+}
+
+HGLOBAL WINAPI ZtWin32GetSelectedText(void)
+{
+    Display* display = X11Display();
+    if (display == nullptr) return nullptr;
+    Lock lock(Windows().lock);
+    DesktopClipboard& state = Desktop(display);
+    const Window owner = XGetSelectionOwner(display, state.primary);
+    if (owner == None) return nullptr;
+    std::u16string text;
+    if (owner == state.window) {
+        if (state.selected) text = state.selected_text;
+    } else {
+        // The owner's text in UTF-8, else in Latin-1: the first of the text rows it answers.
+        for (size_t i = 0; i < kTargetCount && text.empty(); ++i) {
+            if (kTargetRows[i].predefined != CF_UNICODETEXT) continue;
+            Atom type = None;
+            std::vector<unsigned char> bytes, block;
+            if (Convert(display, state, state.primary, state.rows[i], type, bytes) && type != None &&
+                FormatBytes(kTargetRows[i].conversion, bytes, block))
+                text = TextOfBlock(block);
+        }
+    }
+    if (text.empty()) return nullptr;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    auto* units = memory != nullptr ? static_cast<char16_t*>(GlobalLock(memory)) : nullptr;
+    if (units == nullptr) {
+        if (memory != nullptr) GlobalFree(memory);
+        return nullptr;
+    }
+    text.copy(units, text.size());
+    units[text.size()] = 0;
+    GlobalUnlock(memory);
+    return memory;
 }
