@@ -1027,8 +1027,10 @@ void ZtFilesFinishRead(ReadSource& source, bool made, ZtValueRef value)
         ZtValueRelease(value);
         value = normalized;
     }
-    context.SetItToValue(value);
-    ZtValueRelease(value);
+    // "it" takes the reference that was read, with no copy of its own.
+    ZtExecValue slot = ZtExecValueMakeNone();
+    ZtExecValueSetValueRef(slot, value);
+    context.SetItToExecValue(slot);
 }
 
 double TimeoutSeconds(double timeout, uint32_t time_unit)

@@ -1325,6 +1325,22 @@ ZtFastNumber ZtIsOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
         return kZtFastNumberDone;
     }
     auto* element = static_cast<ZtVariableRef*>(m_left);
+    if (!element->HasIndexes()) {
+        // A whole variable against empty (the "it is empty" after a read), read where it stands as
+        // Eval reads it: a text is equal when it is empty, a number never; the rest goes that way.
+        ZtVariable* variable = element->GetWholeVariable(context);
+        if (variable == nullptr || variable->IsDeferred() || variable->IsUnset()) return kZtFastNumberNone;
+        bool equal;
+        double number;
+        if (ZtStringRef held = variable->PeekString())
+            equal = ZtStringIsEmpty(held);
+        else if (variable->PeekNumber(number))
+            equal = false;
+        else
+            return kZtFastNumberNone;
+        r_flag = m_form == kZtIsFormPlain ? equal : !equal;
+        return kZtFastNumberDone;
+    }
     ZtVariable* keyed;
     ZtStringRef key;
     // A key peeked at is of a variable that is not deferred: the element Eval would read.
