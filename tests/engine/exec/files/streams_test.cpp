@@ -633,6 +633,7 @@ TEST_F(StreamsTest, TextInMemoryReadsAsTheUnitByUnitReaderReadsIt)
         std::string(300, 'x') + "\xC3\xA9" + std::string(40, 'y') + "\r\n" + std::string(600, 'z') + ";\n",
     };
     ZtStringRef semicolon = ZtSTR(";");
+    ZtStringRef carriage_return = ZtSTR("\r");
     const std::function<void(ZtExecContext&, ZtNameRef)> kReads[] = {
         [](ZtExecContext& c, ZtNameRef n) {
             ZtFilesExecReadFromFileOrDriverFor(c, false, n, 1, kZtFileUnitLine, 9, 0);
@@ -645,6 +646,9 @@ TEST_F(StreamsTest, TextInMemoryReadsAsTheUnitByUnitReaderReadsIt)
         },
         [=](ZtExecContext& c, ZtNameRef n) {
             ZtFilesExecReadFromFileOrDriverUntil(c, false, n, semicolon, 9, 0);
+        },
+        [=](ZtExecContext& c, ZtNameRef n) {
+            ZtFilesExecReadFromFileOrDriverUntil(c, false, n, carriage_return, 9, 0);
         },
         [](ZtExecContext& c, ZtNameRef n) {
             ZtFilesExecReadFromFileOrDriverUntil(c, false, n, kZtEmptyString, 9, 0);
