@@ -1260,6 +1260,10 @@ uint32_t ZtFilesWriteUnits(ZtExecContext& context, ZtSystemFileHandle* stream, Z
         unit == kZtFileUnitWord) {
         ZtStringEncoding string_encoding;
         if (!StringEncodingOf(encoding, string_encoding)) return kError;
+        // Native text written as native bytes is its own bytes: written from where it stands.
+        const ZtNativeChar* native = ZtStringGetNativeCharPtr(text);
+        if (string_encoding == kZtStringEncodingNative && native != nullptr)
+            return ZtFileWrite(native, 1, ZtStringGetLength(text), stream);
         uint8_t* bytes = nullptr;
         uint32_t count = 0;
         if (!ZtStringConvertToBytes(text, string_encoding, false, bytes, count)) return kError;

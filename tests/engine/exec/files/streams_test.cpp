@@ -530,16 +530,26 @@ TEST_F(StreamsTest, EncodedWritesCarryNoByteOrderMark)
         {kZtFileEncodingUtf16Le, Bytes({0xE9, 0, '\n', 0})},
         {kZtFileEncodingUtf32Be, Bytes({0, 0, 0, 0xE9, 0, 0, 0, '\n'})},
         {kZtFileEncodingNative, "\xE9\n"},
+        {kZtFileEncodingBinary, "\xE9\n"},
     };
-    for (const auto& c : kCases) {
-        std::filesystem::remove(Path("f"));
-        Run([&](ZtExecContext& context) {
-            ZtFilesExecOpenFile(context, Name("f"), kZtOpenModeWrite, c.encoding);
-            ZtFilesExecWriteToFileOrDriver(context, Name("f"), Units(u"\u00E9\n"), kZtFileUnitLine);
-        });
-        ZtIOCloseOpenFile(Name("f"));
-        EXPECT_EQ(Contents("f"), c.bytes) << c.encoding;
-    }
+    // The text stored as UTF-16 and stored natively writes the same bytes.
+    ZtStringRef native = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithCString("\xE9\n", native));
+    ASSERT_TRUE(ZtStringIsNative(native));
+    ZtStringRef wide = Units(u"\u00E9\n");
+    ASSERT_NE(ZtStringGetCharPtr(wide), nullptr);
+    ASSERT_FALSE(ZtStringIsNative(wide));
+    for (const auto& c : kCases)
+        for (ZtStringRef text : {wide, native}) {
+            std::filesystem::remove(Path("f"));
+            Run([&](ZtExecContext& context) {
+                ZtFilesExecOpenFile(context, Name("f"), kZtOpenModeWrite, c.encoding);
+                ZtFilesExecWriteToFileOrDriver(context, Name("f"), text, kZtFileUnitLine);
+            });
+            ZtIOCloseOpenFile(Name("f"));
+            EXPECT_EQ(Contents("f"), c.bytes) << c.encoding << (text == native ? " native" : " UTF-16");
+        }
+    ZtValueRelease(native);
 }
 
 TEST_F(StreamsTest, ReadsAndWritesFailCleanlyWithoutMemory)
