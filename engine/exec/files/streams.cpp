@@ -857,6 +857,25 @@ bool TakeNativeFromBlock(ReadSource& source, uint32_t count, ZtStringRef sentine
     bool cut_return = false;
     // Runs end at every CR when lines end at LF, so only a CR kept on its own is in the text then.
     bool returns = carriage_return < 0;
+    if (count == 1 && stop >= 0 && at != end) {
+        // The usual line: one run of plain bytes that ends with the sentinel is made into the text
+        // straight from the block, as the loop below would make it.
+        const auto* hit = static_cast<const uint8_t*>(std::memchr(at, stop, size_t(end - at)));
+        if (hit != nullptr && (returns || std::memchr(at, carriage_return, size_t(hit - at)) == nullptr) &&
+            (source.encoding == kZtFileEncodingNative || FirstHighByte(at, hit) == hit)) {
+            ZtStringRef text = nullptr;
+            if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(at), uint32_t(hit + 1 - at),
+                                               text))
+                return false;
+            source.position = size_t(hit + 1 - source.block);
+            source.status = kNormal;
+            source.hit_end = false;
+            source.without_returns = !returns;
+            r_value = text;
+            r_taken = true;
+            return true;
+        }
+    }
     NativeText bytes;
     while (count > 0 && at != end) {
         const uint8_t* limit = end;
