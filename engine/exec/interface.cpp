@@ -2,6 +2,7 @@
 
 #include "engine/exec/interface.h"
 
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -55,15 +56,23 @@ bool SortNativeContainer(ZtExecContext& context, ZtStringRef text, ZtStringRef d
                             sorted_here))
         return false;
     if (!sorted_here) return true;
-    // The same pieces and delimiters as the text: the sorted text is as long as it.
-    ZtStringRef sorted = nullptr;
-    bool ok = ZtStringCreateMutable(length, sorted);
-    for (uint32_t i = 0; ok && i < count; i++) {
-        if (i > 0) ok = ZtStringAppendNativeChars(sorted, mark, mark_length);
+    // Copying a mutable text for its keys may have moved its bytes.
+    chars = ZtStringGetNativeCharPtr(text);
+    if (chars == nullptr) return true;
+    // The same pieces and delimiters as the text: the sorted text is as long as it, joined in one
+    // block and appended at once.
+    ZtNativeChar* joined = nullptr;
+    if (!ZtMemoryAllocateTyped(size_t(length), joined)) return false;
+    ZtNativeChar* out = joined;
+    for (uint32_t i = 0; i < count; i++) {
+        if (i > 0) out = static_cast<ZtNativeChar*>(std::memcpy(out, mark, mark_length)) + mark_length;
         const ZtRange& piece = pieces[order[i]];
-        ok = ok && ZtStringAppendNativeChars(sorted, chars + piece.offset, piece.length);
+        out = static_cast<ZtNativeChar*>(std::memcpy(out, chars + piece.offset, piece.length)) + piece.length;
     }
-    if (ok && trailing) ok = ZtStringAppendNativeChars(sorted, mark, mark_length);
+    if (trailing) std::memcpy(out, mark, mark_length);
+    ZtStringRef sorted = nullptr;
+    bool ok = ZtStringCreateMutable(length, sorted) && ZtStringAppendNativeChars(sorted, joined, length);
+    ZtMemoryDeallocate(joined);
     if (!ok) {
         ZtValueRelease(sorted);
         return false;

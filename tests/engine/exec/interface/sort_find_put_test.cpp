@@ -370,8 +370,9 @@ TEST_F(SortFindPutTest, SortingNativeTextGivesTheOrderOfTheSameTextInUnicodeStor
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(&c - kCases);
-        for (bool widened : {false, true}) {
-            SCOPED_TRACE(widened ? "UTF-16" : "native");
+        for (const char* storage : {"native", "UTF-16", "mutable"}) {
+            SCOPED_TRACE(storage);
+            bool widened = std::strcmp(storage, "UTF-16") == 0;
             ZtExecContext context;
             context.SetStringComparisonType(c.options);
             context.SetConvertOctals(c.octal);
@@ -381,6 +382,10 @@ TEST_F(SortFindPutTest, SortingNativeTextGivesTheOrderOfTheSameTextInUnicodeStor
             else
                 context.SetLineDelimiter(delimiter);
             ZtStringRef text = ZtTestString(c.text);
+            // A mutable text (what an earlier sort leaves) gives up its spare room when copied.
+            if (std::strcmp(storage, "mutable") == 0) {
+                ASSERT_TRUE(ZtStringMutableCopyAndRelease(text, text));
+            }
             if (widened) {
                 ASSERT_NE(ZtStringGetCharPtr(text), nullptr);
             }
@@ -389,6 +394,11 @@ TEST_F(SortFindPutTest, SortingNativeTextGivesTheOrderOfTheSameTextInUnicodeStor
             ZtInterfaceExecSortContainer(context, text, c.chunk_type, c.ascending, c.type, nullptr, sorted);
             EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
             EXPECT_EQ(ZtTestText(sorted), c.expected);
+            // The sorted text (a mutable one) sorts to itself.
+            ZtStringRef again = nullptr;
+            ZtInterfaceExecSortContainer(context, sorted, c.chunk_type, c.ascending, c.type, nullptr, again);
+            EXPECT_EQ(ZtTestText(again), c.expected);
+            ZtValueRelease(again);
             ZtValueRelease(sorted);
             ZtValueRelease(text);
             ZtValueRelease(delimiter);
