@@ -10,6 +10,7 @@
 
 #include "engine/core/date_time.h"
 #include "engine/core/globals.h"
+#include "engine/core/number_reader.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/exec_value.h"
 #include "engine/script/expression.h"
@@ -197,7 +198,8 @@ public:
     {
         ZtLocaleRef locale = nullptr;
         if (!ZtDateTimeGetUserLocale(locale)) return false;
-        bool made = ZtUnicodeCreateCollator(locale, ZtUnicodeCollateOptionsFromStringOptions(options), m_collator);
+        bool made =
+            ZtUnicodeCreateCollator(locale, ZtUnicodeCollateOptionsFromStringOptions(options), m_collator);
         ZtLocaleRelease(locale);
         return made;
     }
@@ -372,6 +374,92 @@ bool ZtSortValueList(ZtExecContext& context, const ZtValueRef* values, uint32_t 
     }
     for (uint32_t i = 0; i < count; ++i)
         r_sorted[i] = values[order[i]];
+    return true;
+}
+
+namespace {
+
+// The numeric key of each piece, as NumericKey reads a string of its bytes: empty is the lowest key,
+// then the whole piece as a number, then its leading number, else the lowest key. False only when
+// memory ran out (the error pending).
+bool NativeNumericKeys(const ZtNativeChar* chars, const ZtRange* ranges, uint32_t count, bool octal,
+                       std::vector<double>& r_keys)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const ZtRange& range = ranges[i];
+        double number = kZtSortLowestKey;
+        if (range.length != 0 &&
+            !ZtUtilCharSpanToReal(
+                ZtCharSpanMake(reinterpret_cast<const char*>(chars + range.offset), range.length), number,
+                octal)) {
+            // No number as a whole (rare in a numeric sort): its leading number, read from its text.
+            ZtStringRef piece = nullptr;
+            if (!ZtStringCreateWithNativeChars(chars + range.offset, range.length, piece)) return false;
+            if (!ZtSortLeadingNumber(piece, number)) number = kZtSortLowestKey;
+            ZtValueRelease(piece);
+        }
+        r_keys[i] = number;
+    }
+    return true;
+}
+
+// Native pieces compare as their strings do exactly: byte by byte, then the shorter first.
+int CompareNativeRanges(const ZtNativeChar* bytes, const ZtRange& a, const ZtRange& b)
+{
+    uint32_t common = a.length < b.length ? a.length : b.length;
+    int c = common != 0 ? std::memcmp(bytes + a.offset, bytes + b.offset, common) : 0;
+    if (c != 0) return c;
+    return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
+}
+
+} // namespace
+
+bool ZtSortNativeRanges(ZtExecContext& context, ZtStringRef text, const ZtRange* ranges, uint32_t count,
+                        uint32_t direction, uint32_t type, uint32_t* r_order, bool& r_done)
+{
+    r_done = false;
+    if (type != kZtSortTypeText && type != kZtSortTypeNumeric) return true;
+    const ZtNativeChar* chars = ZtStringGetNativeCharPtr(text);
+    if (chars == nullptr) return true;
+    bool ok = true;
+    ZtStringRef folded = nullptr;
+    try {
+        std::vector<uint32_t> order(count);
+        for (uint32_t i = 0; i < count; ++i)
+            order[i] = i;
+        if (type == kZtSortTypeNumeric) {
+            std::vector<double> keys(count);
+            ok = NativeNumericKeys(chars, ranges, count, context.GetConvertOctals(), keys) &&
+                 SortIndices(order, keys, direction, [](double a, double b) { return CompareDoubles(a, b); });
+        } else {
+            // Folding maps native text byte for byte, so the folded copy of the whole text holds each
+            // piece's folded key at the piece's own range.
+            ZtStringOptions options = context.GetStringComparisonType();
+            const ZtNativeChar* bytes = chars;
+            if (ZtStringOptionIsCaseless(options)) {
+                ok = ZtStringMutableCopy(text, folded) && ZtStringFold(folded, options);
+                bytes = ok ? ZtStringGetNativeCharPtr(folded) : nullptr;
+                if (ok && (bytes == nullptr || ZtStringGetLength(folded) != ZtStringGetLength(text))) {
+                    ZtValueRelease(folded);
+                    return true;
+                }
+            }
+            std::vector<ZtRange> keys(ranges, ranges + count);
+            ok = ok && SortIndices(order, keys, direction, [bytes](const ZtRange& a, const ZtRange& b) {
+                     return CompareNativeRanges(bytes, a, b);
+                 });
+        }
+        if (ok) std::memcpy(r_order, order.data(), count * sizeof(uint32_t));
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    ZtValueRelease(folded);
+    if (!ok) {
+        DiscardError();
+        ZtErrorThrowOutOfMemory();
+        return false;
+    }
+    r_done = true;
     return true;
 }
 

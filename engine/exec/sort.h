@@ -59,6 +59,13 @@ bool ZtSortItemList(ZtExecContext& context, uint32_t direction, uint32_t type, c
 bool ZtSortValueList(ZtExecContext& context, const ZtValueRef* values, uint32_t count, ZtExpression* key,
                      uint32_t direction, uint32_t type, ZtValueRef* r_sorted);
 
+// The order of `count` pieces of a native text (ranges of its bytes) under the text or numeric sort
+// type (`r_done` false, nothing done, for another type), the same order ZtSortValueList gives strings
+// of those bytes without a key expression: `r_order` (room for `count`) receives the pieces' indexes.
+// False when memory runs out (the error pending).
+bool ZtSortNativeRanges(ZtExecContext& context, ZtStringRef text, const ZtRange* ranges, uint32_t count,
+                        uint32_t direction, uint32_t type, uint32_t* r_order, bool& r_done);
+
 // Splits `string` at every occurrence of `delimiter` (not empty; exact comparison): k occurrences
 // give k + 1 new strings, empty ones included, into a new array. The caller releases the strings and
 // deletes the array (ZtMemoryDeleteArray). False when memory runs out (the error pending, nothing

@@ -35,7 +35,7 @@ void ClearResult()
 
 // Reads the whole file at `path` into a block of the foundation allocator; false with the result
 // set on failure.
-bool ReadWholeFile(ZtStringRef path, uint8_t*& r_bytes, size_t& r_length)
+bool ReadWholeFile(ZtStringRef path, uint8_t*& r_bytes, size_t& r_length, size_t* r_capacity = nullptr)
 {
     r_bytes = nullptr;
     r_length = 0;
@@ -77,6 +77,7 @@ bool ReadWholeFile(ZtStringRef path, uint8_t*& r_bytes, size_t& r_length)
     }
     r_bytes = static_cast<uint8_t*>(block);
     r_length = length;
+    if (r_capacity != nullptr) *r_capacity = capacity;
     return true;
 }
 
@@ -197,15 +198,26 @@ bool WriteWholeFile(ZtStringRef path, const void* bytes, size_t count)
 
 } // namespace
 
-bool ZtSystemDecodeTextFile(const uint8_t* bytes, size_t length, ZtStringRef& r_text)
+namespace {
+
+// The encoding a text file's bytes announce, read from the bytes themselves by the same rule as
+// from a file.
+ZtFileEncoding EncodingOfBytes(const uint8_t* bytes, size_t length)
 {
-    r_text = nullptr;
     ZtFileEncoding encoding = kZtFileEncodingNative;
-    // The mark is read from the bytes themselves, by the same rule as from a file.
     if (ZtSystemFileHandle* reader = ZtFileCreateMemoryReader(bytes, length)) {
         encoding = ZtFileDetectByteOrderMark(reader);
         reader->Close();
     }
+    return encoding;
+}
+
+} // namespace
+
+bool ZtSystemDecodeTextFile(const uint8_t* bytes, size_t length, ZtStringRef& r_text)
+{
+    r_text = nullptr;
+    ZtFileEncoding encoding = EncodingOfBytes(bytes, length);
     size_t skip = MarkLength(encoding);
     ZtStringRef decoded = nullptr;
     // Strings count in 32 bits: a longer text cannot be held and is refused rather than cut.
@@ -224,12 +236,29 @@ bool ZtSystemLoadTextFile(ZtStringRef path, ZtStringRef& r_text)
 {
     r_text = nullptr;
     uint8_t* bytes = nullptr;
-    size_t length = 0;
-    if (!ReadWholeFile(path, bytes, length)) {
+    size_t length = 0, capacity = 0;
+    if (!ReadWholeFile(path, bytes, length, &capacity)) {
         ZtStringCopy(kZtEmptyString, r_text);
         return false;
     }
-    bool ok = ZtSystemDecodeTextFile(bytes, length, r_text);
+    bool ok;
+    if (length != 0 && capacity < UINT32_MAX && EncodingOfBytes(bytes, length) == kZtFileEncodingNative) {
+        // Native text without a mark is the file's bytes as they are: the block becomes the text,
+        // with no copy of a large file.
+        ZtStringRef decoded = nullptr;
+        ok = ZtStringCreateWithNativeCharBufferAndRelease(reinterpret_cast<ZtNativeChar*>(bytes), uint32_t(length),
+                                                          uint32_t(capacity), decoded);
+        if (ok) {
+            bytes = nullptr;
+            ok = ZtTextNormalizeLineEndingsAndRelease(decoded, r_text);
+            if (!ok) {
+                ZtValueRelease(decoded);
+                r_text = nullptr;
+            }
+        }
+    } else {
+        ok = ZtSystemDecodeTextFile(bytes, length, r_text);
+    }
     ZtMemoryDeallocate(bytes);
     if (!ok) {
         ZtSystemSetResultText("error reading file");

@@ -57,6 +57,8 @@ struct ReadSource
     size_t length;
     size_t position;
     bool hit_end;
+    // What the read took is native text holding no CR, whose line endings need no change.
+    bool without_returns = false;
 };
 
 bool IsBinary(const ReadSource& source)
@@ -340,8 +342,10 @@ bool MakeTextValue(const std::u16string& text, size_t length, ZtValueRef& r_valu
 void KeepLookAhead(ReadSource& source, const std::u16string& text, size_t end, ZtChar* look_ahead,
                    uint8_t& r_count)
 {
-    std::u16string rest = text.substr(end < text.size() ? end : text.size()) + source.pending;
     r_count = 0;
+    // Most reads decode nothing beyond what they take.
+    if (end >= text.size() && source.pending.empty()) return;
+    std::u16string rest = text.substr(end < text.size() ? end : text.size()) + source.pending;
     for (size_t i = 0; i < rest.size() && r_count < 4; ++i)
         look_ahead[r_count++] = rest[i];
 }
@@ -851,6 +855,27 @@ bool TakeNativeFromBlock(ReadSource& source, uint32_t count, ZtStringRef sentine
     const uint8_t* end = source.block + source.length;
     const uint8_t* at = source.block + source.position;
     bool cut_return = false;
+    // Runs end at every CR when lines end at LF, so only a CR kept on its own is in the text then.
+    bool returns = carriage_return < 0;
+    if (count == 1 && stop >= 0 && at != end) {
+        // The usual line: one run of plain bytes that ends with the sentinel is made into the text
+        // straight from the block, as the loop below would make it.
+        const auto* hit = static_cast<const uint8_t*>(std::memchr(at, stop, size_t(end - at)));
+        if (hit != nullptr && (returns || std::memchr(at, carriage_return, size_t(hit - at)) == nullptr) &&
+            (source.encoding == kZtFileEncodingNative || FirstHighByte(at, hit) == hit)) {
+            ZtStringRef text = nullptr;
+            if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(at), uint32_t(hit + 1 - at),
+                                               text))
+                return false;
+            source.position = size_t(hit + 1 - source.block);
+            source.status = kNormal;
+            source.hit_end = false;
+            source.without_returns = !returns;
+            r_value = text;
+            r_taken = true;
+            return true;
+        }
+    }
     NativeText bytes;
     while (count > 0 && at != end) {
         const uint8_t* limit = end;
@@ -873,6 +898,7 @@ bool TakeNativeFromBlock(ReadSource& source, uint32_t count, ZtStringRef sentine
         } else {
             // A CR at the very end looks past it, as a read of one more byte would.
             bytes.Append('\r');
+            returns = true;
             cut_return = at == end;
         }
     }
@@ -883,6 +909,7 @@ bool TakeNativeFromBlock(ReadSource& source, uint32_t count, ZtStringRef sentine
     source.position = size_t(at - source.block);
     source.status = count > 0 ? kEnd : kNormal;
     source.hit_end = count > 0 || cut_return;
+    source.without_returns = !returns;
     r_value = text;
     r_taken = true;
     return true;
@@ -1017,7 +1044,7 @@ void ZtFilesFinishRead(ReadSource& source, bool made, ZtValueRef value)
         context.SetItToEmpty();
         return;
     }
-    if (ZtValueGetTypeCode(value) == kZtValueTypeCodeString) {
+    if (ZtValueGetTypeCode(value) == kZtValueTypeCodeString && !source.without_returns) {
         ZtStringRef normalized = nullptr;
         if (!ZtTextNormalizeLineEndings(static_cast<ZtStringRef>(value), normalized)) {
             ZtValueRelease(value);
@@ -1027,8 +1054,10 @@ void ZtFilesFinishRead(ReadSource& source, bool made, ZtValueRef value)
         ZtValueRelease(value);
         value = normalized;
     }
-    context.SetItToValue(value);
-    ZtValueRelease(value);
+    // "it" takes the reference that was read, with no copy of its own.
+    ZtExecValue slot = ZtExecValueMakeNone();
+    ZtExecValueSetValueRef(slot, value);
+    context.SetItToExecValue(slot);
 }
 
 double TimeoutSeconds(double timeout, uint32_t time_unit)
@@ -1250,6 +1279,10 @@ uint32_t ZtFilesWriteUnits(ZtExecContext& context, ZtSystemFileHandle* stream, Z
         unit == kZtFileUnitWord) {
         ZtStringEncoding string_encoding;
         if (!StringEncodingOf(encoding, string_encoding)) return kError;
+        // Native text written as native bytes is its own bytes: written from where it stands.
+        const ZtNativeChar* native = ZtStringGetNativeCharPtr(text);
+        if (string_encoding == kZtStringEncodingNative && native != nullptr)
+            return ZtFileWrite(native, 1, ZtStringGetLength(text), stream);
         uint8_t* bytes = nullptr;
         uint32_t count = 0;
         if (!ZtStringConvertToBytes(text, string_encoding, false, bytes, count)) return kError;

@@ -1297,6 +1297,44 @@ void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     if (!Failed(context)) SetBool(r_value, result);
 }
 
+namespace {
+
+// "is empty" and "is not empty" (`plain` false) of a whole variable or of an element keyed by a
+// variable's text, as a flag: out of line, so that the character test keeps its own short way.
+[[gnu::noinline]] ZtFastNumber AgainstEmptyFlag(ZtExecContext& context, ZtVariableRef* element, bool plain,
+                                                bool& r_flag)
+{
+    if (!element->HasIndexes()) {
+        // A whole variable against empty (the "it is empty" after a read), read where it stands as
+        // Eval reads it: a text is equal when it is empty, a number never; the rest goes that way.
+        ZtVariable* variable = element->GetWholeVariable(context);
+        if (variable == nullptr || variable->IsDeferred() || variable->IsUnset()) return kZtFastNumberNone;
+        bool equal;
+        double number;
+        if (ZtStringRef held = variable->PeekString())
+            equal = ZtStringIsEmpty(held);
+        else if (variable->PeekNumber(number))
+            equal = false;
+        else
+            return kZtFastNumberNone;
+        r_flag = plain ? equal : !equal;
+        return kZtFastNumberDone;
+    }
+    ZtVariable* keyed;
+    ZtStringRef key;
+    // A key peeked at is of a variable that is not deferred: the element Eval would read.
+    if (!element->PeekTextKey(context, keyed, key)) return kZtFastNumberNone;
+    // As Eval concludes against empty: a number is never equal, a text is when it is empty too.
+    ZtValueRef held = keyed->FetchWithTextKey(key, context.GetCaseSensitive());
+    ZtValueTypeCode code = held != nullptr ? ZtValueGetTypeCode(held) : kZtValueTypeCodeNull;
+    if (code != kZtValueTypeCodeNumber && code != kZtValueTypeCodeString) return kZtFastNumberNone;
+    bool equal = code == kZtValueTypeCodeString && ZtStringIsEmpty(static_cast<ZtStringRef>(held));
+    r_flag = plain ? equal : !equal;
+    return kZtFastNumberDone;
+}
+
+} // namespace
+
 ZtFastNumber ZtIsOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
 {
     if (!m_flag_shape_examined) {
@@ -1324,18 +1362,7 @@ ZtFastNumber ZtIsOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
         r_flag = m_form == kZtIsFormIn ? contains : !contains;
         return kZtFastNumberDone;
     }
-    auto* element = static_cast<ZtVariableRef*>(m_left);
-    ZtVariable* keyed;
-    ZtStringRef key;
-    // A key peeked at is of a variable that is not deferred: the element Eval would read.
-    if (!element->PeekTextKey(context, keyed, key)) return kZtFastNumberNone;
-    // As Eval concludes against empty: a number is never equal, a text is when it is empty too.
-    ZtValueRef held = keyed->FetchWithTextKey(key, context.GetCaseSensitive());
-    ZtValueTypeCode code = held != nullptr ? ZtValueGetTypeCode(held) : kZtValueTypeCodeNull;
-    if (code != kZtValueTypeCodeNumber && code != kZtValueTypeCodeString) return kZtFastNumberNone;
-    bool equal = code == kZtValueTypeCodeString && ZtStringIsEmpty(static_cast<ZtStringRef>(held));
-    r_flag = m_form == kZtIsFormPlain ? equal : !equal;
-    return kZtFastNumberDone;
+    return AgainstEmptyFlag(context, static_cast<ZtVariableRef*>(m_left), m_form == kZtIsFormPlain, r_flag);
 }
 
 ZtValueRef ZtIsOperator::RightConstant()

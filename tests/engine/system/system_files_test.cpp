@@ -106,6 +106,8 @@ TEST_F(SystemFilesTest, LoadsTextByItsByteOrderMarkWithLineFeeds)
 {
     const TextLoadCase cases[] = {
         {"native", "caf\xE9\r\nx\ry", u"caf\u00E9\nx\ny"},
+        {"native without returns", "caf\xE9\nx", u"caf\u00E9\nx"},
+        {"one native byte", "\n", u"\n"},
         {"UTF-8", "\xEF\xBB\xBF\xC3\xA9\r\n", u"\u00E9\n"},
         {"UTF-8 mark alone", "\xEF\xBB\xBF", u""},
         {"UTF-16LE",

@@ -530,16 +530,26 @@ TEST_F(StreamsTest, EncodedWritesCarryNoByteOrderMark)
         {kZtFileEncodingUtf16Le, Bytes({0xE9, 0, '\n', 0})},
         {kZtFileEncodingUtf32Be, Bytes({0, 0, 0, 0xE9, 0, 0, 0, '\n'})},
         {kZtFileEncodingNative, "\xE9\n"},
+        {kZtFileEncodingBinary, "\xE9\n"},
     };
-    for (const auto& c : kCases) {
-        std::filesystem::remove(Path("f"));
-        Run([&](ZtExecContext& context) {
-            ZtFilesExecOpenFile(context, Name("f"), kZtOpenModeWrite, c.encoding);
-            ZtFilesExecWriteToFileOrDriver(context, Name("f"), Units(u"\u00E9\n"), kZtFileUnitLine);
-        });
-        ZtIOCloseOpenFile(Name("f"));
-        EXPECT_EQ(Contents("f"), c.bytes) << c.encoding;
-    }
+    // The text stored as UTF-16 and stored natively writes the same bytes.
+    ZtStringRef native = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithCString("\xE9\n", native));
+    ASSERT_TRUE(ZtStringIsNative(native));
+    ZtStringRef wide = Units(u"\u00E9\n");
+    ASSERT_NE(ZtStringGetCharPtr(wide), nullptr);
+    ASSERT_FALSE(ZtStringIsNative(wide));
+    for (const auto& c : kCases)
+        for (ZtStringRef text : {wide, native}) {
+            std::filesystem::remove(Path("f"));
+            Run([&](ZtExecContext& context) {
+                ZtFilesExecOpenFile(context, Name("f"), kZtOpenModeWrite, c.encoding);
+                ZtFilesExecWriteToFileOrDriver(context, Name("f"), text, kZtFileUnitLine);
+            });
+            ZtIOCloseOpenFile(Name("f"));
+            EXPECT_EQ(Contents("f"), c.bytes) << c.encoding << (text == native ? " native" : " UTF-16");
+        }
+    ZtValueRelease(native);
 }
 
 TEST_F(StreamsTest, ReadsAndWritesFailCleanlyWithoutMemory)
@@ -633,6 +643,7 @@ TEST_F(StreamsTest, TextInMemoryReadsAsTheUnitByUnitReaderReadsIt)
         std::string(300, 'x') + "\xC3\xA9" + std::string(40, 'y') + "\r\n" + std::string(600, 'z') + ";\n",
     };
     ZtStringRef semicolon = ZtSTR(";");
+    ZtStringRef carriage_return = ZtSTR("\r");
     const std::function<void(ZtExecContext&, ZtNameRef)> kReads[] = {
         [](ZtExecContext& c, ZtNameRef n) {
             ZtFilesExecReadFromFileOrDriverFor(c, false, n, 1, kZtFileUnitLine, 9, 0);
@@ -645,6 +656,9 @@ TEST_F(StreamsTest, TextInMemoryReadsAsTheUnitByUnitReaderReadsIt)
         },
         [=](ZtExecContext& c, ZtNameRef n) {
             ZtFilesExecReadFromFileOrDriverUntil(c, false, n, semicolon, 9, 0);
+        },
+        [=](ZtExecContext& c, ZtNameRef n) {
+            ZtFilesExecReadFromFileOrDriverUntil(c, false, n, carriage_return, 9, 0);
         },
         [](ZtExecContext& c, ZtNameRef n) {
             ZtFilesExecReadFromFileOrDriverUntil(c, false, n, kZtEmptyString, 9, 0);

@@ -333,6 +333,79 @@ TEST_F(SortFindPutTest, SortingKeepsATrailingLineDelimiterAndSortsAnEmptyLastIte
     }
 }
 
+TEST_F(SortFindPutTest, SortingNativeTextGivesTheOrderOfTheSameTextInUnicodeStorage)
+{
+    // Native text is sorted from its own bytes; the same text stored as UTF-16 takes the general
+    // way. Both give the expected text under each comparison, delimiter and number reading.
+    struct Case
+    {
+        const char* text;
+        uint32_t chunk_type;
+        const char* delimiter;
+        bool ascending;
+        uint32_t type;
+        ZtStringOptions options;
+        bool octal;
+        const char* expected;
+    };
+    const ZtStringOptions kCaseless = kZtStringOptionCompareCaselessNormalized;
+    const Case kCases[] = {
+        // Equal keys keep their order in both directions; case counts only when asked to.
+        {"b\nB\na\nA", kZtChunkTypeLine, "\n", true, 7, kCaseless, false, "a\nA\nb\nB"},
+        {"b\nB\na\nA", kZtChunkTypeLine, "\n", false, 7, kCaseless, false, "b\nB\na\nA"},
+        {"b\nB\na\nA", kZtChunkTypeLine, "\n", true, 7, kZtStringOptionCompareExact, false, "A\nB\na\nb"},
+        // A shorter text comes before a longer one it begins; folding reaches bytes beyond ASCII.
+        {"ab\na\nA\xC9\n\xE9", kZtChunkTypeLine, "\n", true, 7, kCaseless, false, "a\nab\nA\xC9\n\xE9"},
+        // Empty texts and non-numbers take the lowest key, a leading number counts, white space
+        // around a number does not.
+        {"10\n\nabc\n 7 \n2x\n-1\n1e1", kZtChunkTypeLine, "\n", true, 9, kCaseless, false,
+         "\nabc\n-1\n2x\n 7 \n10\n1e1"},
+        {"010\n9", kZtChunkTypeLine, "\n", true, 9, kCaseless, false, "9\n010"},
+        {"010\n9", kZtChunkTypeLine, "\n", true, 9, kCaseless, true, "010\n9"},
+        // A delimiter of several characters; a trailing one stays at the end of lines only.
+        {"b::a::", kZtChunkTypeItem, "::", true, 7, kCaseless, false, "::a::b"},
+        {"b::a::", kZtChunkTypeLine, "::", true, 7, kCaseless, false, "a::b::"},
+        {"c\r\nb\r\na", kZtChunkTypeLine, "\r\n", false, 7, kCaseless, false, "c\r\nb\r\na"},
+        {"only", kZtChunkTypeLine, "\n", true, 9, kCaseless, false, "only"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        for (const char* storage : {"native", "UTF-16", "mutable"}) {
+            SCOPED_TRACE(storage);
+            bool widened = std::strcmp(storage, "UTF-16") == 0;
+            ZtExecContext context;
+            context.SetStringComparisonType(c.options);
+            context.SetConvertOctals(c.octal);
+            ZtStringRef delimiter = ZtTestString(c.delimiter);
+            if (c.chunk_type == kZtChunkTypeItem)
+                context.SetItemDelimiter(delimiter);
+            else
+                context.SetLineDelimiter(delimiter);
+            ZtStringRef text = ZtTestString(c.text);
+            // A mutable text (what an earlier sort leaves) gives up its spare room when copied.
+            if (std::strcmp(storage, "mutable") == 0) {
+                ASSERT_TRUE(ZtStringMutableCopyAndRelease(text, text));
+            }
+            if (widened) {
+                ASSERT_NE(ZtStringGetCharPtr(text), nullptr);
+            }
+            ASSERT_EQ(ZtStringIsNative(text), !widened);
+            ZtStringRef sorted = nullptr;
+            ZtInterfaceExecSortContainer(context, text, c.chunk_type, c.ascending, c.type, nullptr, sorted);
+            EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+            EXPECT_EQ(ZtTestText(sorted), c.expected);
+            // The sorted text (a mutable one) sorts to itself.
+            ZtStringRef again = nullptr;
+            ZtInterfaceExecSortContainer(context, sorted, c.chunk_type, c.ascending, c.type, nullptr, again);
+            EXPECT_EQ(ZtTestText(again), c.expected);
+            ZtValueRelease(again);
+            ZtValueRelease(sorted);
+            ZtValueRelease(text);
+            ZtValueRelease(delimiter);
+        }
+    }
+}
+
 TEST_F(SortFindPutTest, SortingAContainerFailsCleanlyAtEveryAllocation)
 {
     if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";

@@ -317,6 +317,17 @@ TEST_F(OperatorsTest, AConditionComparesAsTheComparisonsValue)
         {"put 1 into a[\"k\"]", "a[k] is empty", "else"},
         {"put 1 into a[\"k\"]\nput \"k\" into k", "a[k] is 1", "then"},
         {"put 1 into a[\"k\"]\nput \"k\" into k", "a[k] is not \"\"", "then"},
+        // A whole variable against empty: a number, an empty text, a blank, an unset local (its
+        // name), "it" and a global.
+        {"put 0 into v", "v is empty", "else"},
+        {"put 1 + 1 into v", "v is empty", "else"},
+        {"get 2 * 3", "it is not empty", "then"},
+        {"put empty into v", "v is empty", "then"},
+        {"put space into v", "v is not empty", "then"},
+        {"put 1 into w", "v is empty", "else"},
+        {"get empty", "it is empty", "then"},
+        {"get 0", "it is not empty", "then"},
+        {"global gE\nput empty into gE", "gE is not empty", "else"},
     };
     for (const Case& c : kCases) {
         ZtTestClearLog();
