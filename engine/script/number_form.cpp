@@ -11,11 +11,13 @@
 #include "engine/objects/redraw.h"
 #include "engine/script/debugger_hooks.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/parameter.h"
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 
 namespace {
 
@@ -30,8 +32,12 @@ enum OpCode : uint8_t
     kOpLoad,
     kOpCall,
     kOpReturn,
-    // The end of the statements without a "return": the answer is empty, which is no number.
+    // The end of the statements without a "return": the answer is empty, which is no number. In a
+    // loop form, the end of the turn.
     kOpFallOff,
+    // Loop forms: a number into a variable, and the end of the turn with a status.
+    kOpStore,
+    kOpEndTurn,
 };
 
 // How a run that gave up is followed: a general run that may use number forms again for the calls
@@ -54,13 +60,37 @@ struct ZtNumberFormBuilder::Op
 {
     OpCode code;
     ZtNumberOperation operation;
+    // The register written; for kOpStore the variable.
     uint8_t result;
     uint8_t argument_count;
     uint8_t arguments[ZtHandler::kPlainParameterCount];
+    // The instruction branched to; for kOpEndTurn the status.
     uint32_t target;
     ZtNumberOperand left;
     ZtNumberOperand right;
     ZtHandler* callee;
+    // Loop forms: the statement the instruction belongs to, and its position.
+    uint16_t entry;
+    uint16_t line;
+    uint16_t column;
+};
+
+struct ZtNumberFormBuilder::Entry
+{
+    ZtStatement* statement;
+    int32_t parent;
+};
+
+struct ZtLoopForm
+{
+    uint32_t count;
+    ZtNumberFormBuilder::Op* ops;
+    uint32_t entry_count;
+    ZtNumberFormBuilder::Entry* entries;
+    uint32_t variable_count;
+    // Per variable: its reference, and whether a number is stored into it (else it is only read).
+    ZtVariableRef** variables;
+    bool* stored;
 };
 
 struct ZtNumberForm
@@ -87,14 +117,19 @@ ZtNumberFormBuilder::ZtNumberFormBuilder(ZtHandler* handler, ZtHandlerList* list
     : m_handler(handler), m_list(list), m_registers(handler->GetDeclaredParameterCount())
 {}
 
+ZtNumberFormBuilder::ZtNumberFormBuilder() : m_handler(nullptr), m_list(nullptr), m_loop(true) {}
+
 ZtNumberFormBuilder::~ZtNumberFormBuilder()
 {
     free(m_ops);
+    free(m_entries);
+    free(m_variables);
 }
 
 bool ZtNumberFormBuilder::Append(const Op& op)
 {
     if (m_failed) return false;
+    if (m_loop && m_entry < 0) return false;
     if (m_count == m_capacity) {
         uint32_t capacity = m_capacity == 0 ? 16 : m_capacity * 2;
         void* grown = realloc(m_ops, sizeof(Op) * capacity);
@@ -105,7 +140,14 @@ bool ZtNumberFormBuilder::Append(const Op& op)
         m_ops = static_cast<Op*>(grown);
         m_capacity = capacity;
     }
-    m_ops[m_count++] = op;
+    m_ops[m_count] = op;
+    if (m_loop) {
+        const Entry& entry = m_entries[m_entry];
+        m_ops[m_count].entry = uint16_t(m_entry);
+        m_ops[m_count].line = entry.statement->GetLine();
+        m_ops[m_count].column = entry.statement->GetColumn();
+    }
+    m_count++;
     return true;
 }
 
@@ -118,9 +160,57 @@ bool ZtNumberFormBuilder::NewRegister(uint8_t& r_register)
 
 bool ZtNumberFormBuilder::Parameter(uint32_t index, ZtNumberOperand& r_operand)
 {
-    if (index >= m_handler->GetDeclaredParameterCount()) return false;
+    if (m_loop || index >= m_handler->GetDeclaredParameterCount()) return false;
     r_operand = ZtNumberOperand{ZtNumberOperand::kRegister, uint8_t(index), 0};
     return true;
+}
+
+bool ZtNumberFormBuilder::Variable(ZtVariableRef* variable, ZtNumberOperand& r_operand)
+{
+    if (variable->HasIndexes()) return false;
+    if (!m_loop) {
+        if (!variable->IsParameter() || variable->GetHandler() != m_handler) return false;
+        return Parameter(variable->GetIndex(), r_operand);
+    }
+    uint32_t index = 0;
+    while (index < m_variable_count && m_variables[index] != variable)
+        index++;
+    if (index == m_variable_count) {
+        if (m_variable_count == kZtLoopFormMostVariables) return false;
+        if (m_variables == nullptr) {
+            m_variables = static_cast<ZtVariableRef**>(malloc(sizeof(ZtVariableRef*) * kZtLoopFormMostVariables));
+            if (m_variables == nullptr) {
+                m_failed = true;
+                return false;
+            }
+        }
+        m_variables[m_variable_count++] = variable;
+    }
+    r_operand = ZtNumberOperand{ZtNumberOperand::kVariable, uint8_t(index), 0};
+    return true;
+}
+
+bool ZtNumberFormBuilder::Store(ZtVariableRef* variable, const ZtNumberOperand& value)
+{
+    // A parameter takes a number the general way (it may be bound to another's variable).
+    ZtNumberOperand target;
+    if (!m_loop || variable->IsParameter() || value.kind == ZtNumberOperand::kText ||
+        !Variable(variable, target))
+        return false;
+    Op op = {};
+    op.code = kOpStore;
+    op.result = target.reg;
+    op.left = value;
+    return Append(op);
+}
+
+bool ZtNumberFormBuilder::EndTurn(uint32_t status)
+{
+    if (!m_loop) return false;
+    Op op = {};
+    op.code = kOpEndTurn;
+    op.target = status;
+    return Append(op);
 }
 
 namespace {
@@ -184,6 +274,7 @@ bool ZtNumberFormBuilder::AsValue(const ZtNumberOperand& operand, uint8_t& r_reg
         return true;
     }
     case ZtNumberOperand::kText:
+    case ZtNumberOperand::kVariable:
         break;
     }
     return false;
@@ -192,6 +283,8 @@ bool ZtNumberFormBuilder::AsValue(const ZtNumberOperand& operand, uint8_t& r_reg
 bool ZtNumberFormBuilder::Call(ZtNameRef name, const ZtNumberOperand* arguments, uint32_t count,
                                ZtNumberOperand& r_result)
 {
+    // A loop form has no calls, so nothing can move the variables it has resolved.
+    if (m_loop) return false;
     // The call site runs the handler of its own script itself only when no private handler could
     // answer; the handler must bind exactly these arguments as values of its own.
     ZtHandler* callee = nullptr;
@@ -214,14 +307,38 @@ bool ZtNumberFormBuilder::Return(const ZtNumberOperand& value)
 {
     Op op = {};
     op.code = kOpReturn;
-    if (!AsValue(value, op.result)) return false;
+    if (m_loop || !AsValue(value, op.result)) return false;
     return Append(op);
 }
 
 bool ZtNumberFormBuilder::Statements(ZtStatement* first)
 {
-    for (ZtStatement* statement = first; statement != nullptr; statement = statement->GetNext())
-        if (!statement->BuildNumberForm(*this)) return false;
+    for (ZtStatement* statement = first; statement != nullptr; statement = statement->GetNext()) {
+        if (!m_loop) {
+            if (!statement->BuildNumberForm(*this)) return false;
+            continue;
+        }
+        // Each statement is an entry: where a turn that stops there goes on the general way.
+        if (m_entry_count == UINT16_MAX) return false;
+        if ((m_entry_count & (m_entry_count - 1)) == 0) {
+            uint32_t capacity = m_entry_count == 0 ? 8 : m_entry_count * 2;
+            void* grown = realloc(m_entries, sizeof(Entry) * capacity);
+            if (grown == nullptr) {
+                m_failed = true;
+                return false;
+            }
+            m_entries = static_cast<Entry*>(grown);
+        }
+        int32_t entry = int32_t(m_entry_count++);
+        m_entries[entry] = Entry{statement, m_parent};
+        int32_t parent = m_parent;
+        m_entry = entry;
+        m_parent = entry;
+        bool built = statement->BuildNumberForm(*this);
+        m_parent = parent;
+        m_entry = -1;
+        if (!built) return false;
+    }
     return !m_failed;
 }
 
@@ -240,6 +357,61 @@ ZtNumberForm* ZtNumberFormBuilder::Build()
     m_ops = nullptr;
     m_count = m_capacity = 0;
     return form;
+}
+
+ZtLoopForm* ZtNumberFormBuilder::BuildLoop()
+{
+    m_entry = -1;
+    Op end = {};
+    end.code = kOpFallOff;
+    if (m_failed || m_count == 0 || m_registers > kMostRegisters) return nullptr;
+    // The end belongs to no statement.
+    if (m_count == m_capacity) {
+        void* grown = realloc(m_ops, sizeof(Op) * (m_capacity + 1));
+        if (grown == nullptr) return nullptr;
+        m_ops = static_cast<Op*>(grown);
+        m_capacity++;
+    }
+    m_ops[m_count++] = end;
+    ZtLoopForm* form = static_cast<ZtLoopForm*>(calloc(1, sizeof(ZtLoopForm)));
+    bool* stored = static_cast<bool*>(calloc(m_variable_count + 1, sizeof(bool)));
+    if (form == nullptr || stored == nullptr) {
+        free(form);
+        free(stored);
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < m_count; i++)
+        if (m_ops[i].code == kOpStore) stored[m_ops[i].result] = true;
+    form->count = m_count;
+    form->ops = m_ops;
+    form->entry_count = m_entry_count;
+    form->entries = m_entries;
+    form->variable_count = m_variable_count;
+    form->variables = m_variables;
+    form->stored = stored;
+    m_ops = nullptr;
+    m_entries = nullptr;
+    m_variables = nullptr;
+    m_count = m_capacity = m_entry_count = m_variable_count = 0;
+    return form;
+}
+
+ZtLoopForm* ZtLoopFormCreate(ZtStatement* body)
+{
+    if (body == nullptr) return nullptr;
+    ZtNumberFormBuilder builder;
+    if (!builder.Statements(body)) return nullptr;
+    return builder.BuildLoop();
+}
+
+void ZtLoopFormDestroy(ZtLoopForm* form)
+{
+    if (form == nullptr) return;
+    free(form->ops);
+    free(form->entries);
+    free(form->variables);
+    free(form->stored);
+    free(form);
 }
 
 bool ZtNumberFormPrepare(ZtHandler* handler)
@@ -318,6 +490,9 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
             case ZtNumberOperation::kSubtract:
                 value = left - right;
                 break;
+            case ZtNumberOperation::kDivide:
+                value = left / right;
+                break;
             default:
                 value = left * right;
                 break;
@@ -374,6 +549,8 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
             r_answer = registers[op->result];
             return true;
         case kOpFallOff:
+        case kOpStore:
+        case kOpEndTurn:
             form->dead = true;
             s_give_up = GiveUp::kRetry;
             return false;
@@ -416,4 +593,133 @@ bool ZtNumberFormRunCall(ZtHandler* handler, ZtParameter* parameters, uint32_t c
     if (Run(form, arguments, r_answer)) return true;
     r_suspend = s_give_up == GiveUp::kSuspend;
     return false;
+}
+
+// ---- Running loop forms.
+
+bool ZtLoopFormResolve(const ZtLoopForm* form, ZtExecContext& context, ZtVariable** r_variables)
+{
+    for (uint32_t i = 0; i < form->variable_count; i++) {
+        // As the statements' own fast ways find them: a read as ReadFastNumber, a store as
+        // StoreFastNumber.
+        ZtVariableRef* reference = form->variables[i];
+        ZtVariable* variable = form->stored[i] ? reference->GetWholeVariable(context)
+                                               : reference->GetWholeArgumentVariable(context);
+        if (variable == nullptr) return false;
+        r_variables[i] = variable;
+    }
+    return true;
+}
+
+ZtStatement* ZtLoopFormStatement(const ZtLoopForm* form, uint32_t entry, int32_t& r_parent)
+{
+    r_parent = form->entries[entry].parent;
+    return form->entries[entry].statement;
+}
+
+namespace {
+
+// An operand of a loop form: a variable must hold a number (as ReadFastNumber reads it).
+inline bool ReadLoopOperand(const ZtNumberOperand& operand, const double* registers, ZtVariable* const* variables,
+                            double& r_number)
+{
+    switch (operand.kind) {
+    case ZtNumberOperand::kRegister:
+        r_number = registers[operand.reg];
+        return true;
+    case ZtNumberOperand::kVariable:
+        return variables[operand.reg]->PeekNumber(r_number);
+    default:
+        r_number = operand.constant;
+        return true;
+    }
+}
+
+} // namespace
+
+ZtLoopTurn ZtLoopFormRunTurn(const ZtLoopForm* form, ZtExecContext& context, ZtVariable* const* variables,
+                             uint32_t& r_value)
+{
+    double registers[kMostRegisters];
+    const ZtNumberFormBuilder::Op* ops = form->ops;
+    const ZtNumberFormBuilder::Op* op = ops;
+    for (;;) {
+        switch (op->code) {
+        case kOpArithmetic: {
+            double left, right, value;
+            if (!ReadLoopOperand(op->left, registers, variables, left) ||
+                !ReadLoopOperand(op->right, registers, variables, right))
+                break;
+            switch (op->operation) {
+            case ZtNumberOperation::kAdd:
+                value = left + right;
+                break;
+            case ZtNumberOperation::kSubtract:
+                value = left - right;
+                break;
+            case ZtNumberOperation::kDivide:
+                value = left / right;
+                break;
+            default:
+                value = left * right;
+                break;
+            }
+            // The math layer reports a result that is not finite (and a division by zero, which
+            // gives none): the general way does.
+            if (!std::isfinite(value)) break;
+            registers[op->result] = value;
+            op++;
+            continue;
+        }
+        case kOpBranchUnless: {
+            double left, right;
+            if (!ReadLoopOperand(op->left, registers, variables, left) ||
+                !ReadLoopOperand(op->right, registers, variables, right))
+                break;
+            context.SetLineAndColumn(op->line, op->column);
+            op = Holds(op->operation, left, right) ? op + 1 : ops + op->target;
+            continue;
+        }
+        case kOpJump:
+            op = ops + op->target;
+            continue;
+        case kOpStore:
+        case kOpEndTurn: {
+            if (op->code == kOpStore) {
+                double value;
+                if (!ReadLoopOperand(op->left, registers, variables, value) ||
+                    !variables[op->result]->StoreNumber(value))
+                    break;
+            }
+            context.SetLineAndColumn(op->line, op->column);
+            // What waits after each statement.
+            if (g_pendingActions != 0) {
+                ZtEngineRunPendingActions(~0u);
+                if (op->code == kOpStore && !g_exitToTop && ZtDebuggerIsActive()) {
+                    r_value = op->entry;
+                    return ZtLoopTurn::kRunAfter;
+                }
+                // An exit to top ends the turn as the statement list ends it.
+                if (op->code == kOpStore && g_exitToTop) {
+                    r_value = kZtExecStatusNormal;
+                    return ZtLoopTurn::kFinished;
+                }
+            }
+            if (op->code == kOpEndTurn) {
+                r_value = op->target;
+                return ZtLoopTurn::kFinished;
+            }
+            op++;
+            continue;
+        }
+        case kOpFallOff:
+            r_value = kZtExecStatusNormal;
+            return ZtLoopTurn::kFinished;
+        default:
+            break;
+        }
+        // The statement of this instruction has done nothing yet.
+        r_value = op->entry;
+        return ZtLoopTurn::kRunFrom;
+    }
 }
