@@ -451,7 +451,8 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
         if (!store(current + increment)) return;
         // The debugger sees every statement, and octal reading changes what number constants read as:
         // the general way then.
-        if (form == nullptr || g_numberFormSuspended != 0 || ZtDebuggerIsActive() || context.GetConvertOctals() ||
+        if (form == nullptr || g_numberFormSuspended != 0 || ZtDebuggerIsActive() ||
+            context.GetConvertOctals() ||
             (!resolved && !(resolved = ZtLoopFormResolve(form, context, variables)))) {
             resolved = false;
             RunBodyOnce(context, body, line, column, stop);

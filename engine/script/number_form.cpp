@@ -178,7 +178,8 @@ bool ZtNumberFormBuilder::Variable(ZtVariableRef* variable, ZtNumberOperand& r_o
     if (index == m_variable_count) {
         if (m_variable_count == kZtLoopFormMostVariables) return false;
         if (m_variables == nullptr) {
-            m_variables = static_cast<ZtVariableRef**>(malloc(sizeof(ZtVariableRef*) * kZtLoopFormMostVariables));
+            m_variables =
+                static_cast<ZtVariableRef**>(malloc(sizeof(ZtVariableRef*) * kZtLoopFormMostVariables));
             if (m_variables == nullptr) {
                 m_failed = true;
                 return false;
@@ -331,12 +332,13 @@ bool ZtNumberFormBuilder::Statements(ZtStatement* first)
         }
         int32_t entry = int32_t(m_entry_count++);
         m_entries[entry] = Entry{statement, m_parent};
-        int32_t parent = m_parent;
+        int32_t parent = m_parent, outer = m_entry;
         m_entry = entry;
         m_parent = entry;
         bool built = statement->BuildNumberForm(*this);
+        // The "if" holding the list goes on adding its own instructions.
         m_parent = parent;
-        m_entry = -1;
+        m_entry = outer;
         if (!built) return false;
     }
     return !m_failed;
@@ -620,8 +622,8 @@ ZtStatement* ZtLoopFormStatement(const ZtLoopForm* form, uint32_t entry, int32_t
 namespace {
 
 // An operand of a loop form: a variable must hold a number (as ReadFastNumber reads it).
-inline bool ReadLoopOperand(const ZtNumberOperand& operand, const double* registers, ZtVariable* const* variables,
-                            double& r_number)
+inline bool ReadLoopOperand(const ZtNumberOperand& operand, const double* registers,
+                            ZtVariable* const* variables, double& r_number)
 {
     switch (operand.kind) {
     case ZtNumberOperand::kRegister:

@@ -249,4 +249,3 @@ private:
     explicit ZtDeferredVariableRef(ZtVariable* variable);
     bool Compute();
 };
-
