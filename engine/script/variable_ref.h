@@ -249,3 +249,4 @@ private:
     explicit ZtDeferredVariableRef(ZtVariable* variable);
     bool Compute();
 };
+

@@ -297,8 +297,7 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
     ZtKeyPath path;
     ZtVariable* element_variable = nullptr;
     bool element = m_target_variable != nullptr && m_target_variable->DesignatesElement();
-    if (element && !m_target_variable->GatherKeys(context, element_variable, path))
-        element_variable = nullptr;
+    if (element && !m_target_variable->GatherKeys(context, element_variable, path)) element_variable = nullptr;
     // A number into an element that holds a number in an array nothing else holds: the element is
     // found once and its number replaced in its slot, as the general way below would store it.
     if (element_variable != nullptr && source.type == kZtExecValueTypeDouble) {
@@ -318,14 +317,12 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
             return;
         }
     }
-    ZtContainer element_container(ZtContainer::BorrowKeys{}, element_variable, path.GetKeys(),
-                                  path.GetCount());
+    ZtContainer element_container(ZtContainer::BorrowKeys{}, element_variable, path.GetKeys(), path.GetCount());
     ElementRead element_read{element_variable != nullptr ? &element_container : nullptr};
     ZtExecValue target;
-    bool evaluated = element ? context.EvalExpr(&element_read, codes.target, target)
-                     : m_target_variable != nullptr
-                         ? context.EvalExpr(m_target_variable, codes.target, target)
-                         : context.EvalExpr(m_target, codes.target, target);
+    bool evaluated = element              ? context.EvalExpr(&element_read, codes.target, target)
+                     : m_target_variable != nullptr ? context.EvalExpr(m_target_variable, codes.target, target)
+                                                    : context.EvalExpr(m_target, codes.target, target);
     if (!evaluated) {
         ZtExecValueRelease(source);
         return;

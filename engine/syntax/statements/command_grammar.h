@@ -93,8 +93,7 @@ inline bool TryOperand(ZtScanner& scanner, ZtExpression*& r_expression)
 
 // The next token's row in the table, consumed; any other token is given back. False also when no
 // token follows (`r_token` tells the two apart).
-inline bool NextIn(ZtScanner& scanner, uint32_t table, const ZtKeywordEntry*& r_entry,
-                   bool* r_token = nullptr)
+inline bool NextIn(ZtScanner& scanner, uint32_t table, const ZtKeywordEntry*& r_entry, bool* r_token = nullptr)
 {
     ZtTokenClass token_class;
     bool token = scanner.Next(token_class) == kZtParseStatusNormal;

@@ -20,10 +20,10 @@
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/number_form.h"
 #include "engine/script/expression.h"
 #include "engine/script/fast_operand.h"
 #include "engine/script/keyword_tables.h"
-#include "engine/script/number_form.h"
 #include "engine/script/property.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
@@ -337,8 +337,7 @@ bool ZtPutStatement::ExecJoinAfter(ZtExecContext& context)
     // The variable is looked at only now that the operands are read. A text that it alone holds
     // grows in place, so that building a text by small appends stays linear and makes no values.
     ZtVariable* variable = m_target_variable->GetVariable(context);
-    const ZtExecValue* held =
-        variable != nullptr && !variable->IsUnset() ? &variable->GetExecValue() : nullptr;
+    const ZtExecValue* held = variable != nullptr && !variable->IsUnset() ? &variable->GetExecValue() : nullptr;
     if (held != nullptr && ZtExecValueTypeIsValueRef(held->type) &&
         ZtValueGetTypeCode(held->valueref_value) == kZtValueTypeCodeString &&
         ZtValueGetRetainCount(held->valueref_value) == 1 &&
@@ -571,8 +570,7 @@ void ZtDoStatement::Exec(ZtExecContext& context)
     if (m_widget != nullptr) {
         ZtObject* widget = nullptr;
         uint32_t part = 0;
-        if (ResolveReference(context, m_widget, true, widget, part) &&
-            widget->GetType() == kZtChunkTypeWidget)
+        if (ResolveReference(context, m_widget, true, widget, part) && widget->GetType() == kZtChunkTypeWidget)
             ZtInterfaceExecDoInWidget(context, script, widget);
         else
             context.Throw(881);
@@ -887,8 +885,7 @@ void ZtSortStatement::Exec(ZtExecContext& context)
         return;
     }
     auto* chunk = dynamic_cast<ZtChunk*>(m_target);
-    if (object == nullptr || object->GetType() != kZtChunkTypeField || chunk == nullptr ||
-        chunk->NamesText()) {
+    if (object == nullptr || object->GetType() != kZtChunkTypeField || chunk == nullptr || chunk->NamesText()) {
         context.Throw(551);
         return;
     }

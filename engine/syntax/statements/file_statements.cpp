@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
 #include "engine/exec/interface.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/security.h"
 #include "engine/exec/strings/string_operations.h"
 #include "engine/objects/object.h"
@@ -180,12 +180,10 @@ uint32_t ZtOpenStatement::ParsePrinting(ZtScanner& scanner)
 {
     if (!SkipFactor(scanner, kZtKeywordTypeTo, 11)) {
         if (SkipWith(scanner)) {
-            if (!Skip(scanner, kZtKeywordTableLockTargets, kZtKeywordTypeOption, 3))
-                return Fail(scanner, 485);
+            if (!Skip(scanner, kZtKeywordTableLockTargets, kZtKeywordTypeOption, 3)) return Fail(scanner, 485);
             m_flags |= 1;
             if (SkipFactor(scanner, kZtKeywordTypePreposition, 2)) {
-                if (!Skip(scanner, kZtKeywordTableDialogKinds, kZtKeywordTypeOption, 15))
-                    return Fail(scanner, 485);
+                if (!Skip(scanner, kZtKeywordTableDialogKinds, kZtKeywordTypeOption, 15)) return Fail(scanner, 485);
                 m_flags |= 4;
             }
         }
@@ -212,8 +210,7 @@ uint32_t ZtOpenStatement::ParseMode(ZtScanner& scanner)
     if (!NextIn(scanner, kZtKeywordTableOpenModes, entry, &token)) {
         if (!token) return Fail(scanner, 263);
         if (!Operand(scanner, 546, m_encoding, true)) return kError;
-        if (!NextIn(scanner, kZtKeywordTableOpenModes, entry, &token))
-            return Fail(scanner, token ? 260 : 263);
+        if (!NextIn(scanner, kZtKeywordTableOpenModes, entry, &token)) return Fail(scanner, token ? 260 : 263);
     }
     if (entry->id == kModeText || entry->id == kModeBinary) {
         if (entry->id == kModeBinary) {
@@ -222,8 +219,7 @@ uint32_t ZtOpenStatement::ParseMode(ZtScanner& scanner)
         } else {
             m_flags |= 32;
         }
-        if (!NextIn(scanner, kZtKeywordTableOpenModes, entry, &token))
-            return Fail(scanner, token ? 260 : 263);
+        if (!NextIn(scanner, kZtKeywordTableOpenModes, entry, &token)) return Fail(scanner, token ? 260 : 263);
     }
     m_mode = uint8_t(entry->id);
     return kOk;
@@ -462,8 +458,7 @@ uint32_t ZtReadStatement::Parse(ZtScanner& scanner)
     auto* literal = dynamic_cast<ZtLiteral*>(m_source);
     m_source_constant =
         literal != nullptr && ZtValueGetTypeCode(literal->GetValue()) == kZtValueTypeCodeString;
-    if (SkipFactor(scanner, kZtKeywordTypePreposition, 3) && !Operand(scanner, 305, m_position))
-        return kError;
+    if (SkipFactor(scanner, kZtKeywordTypePreposition, 3) && !Operand(scanner, 305, m_position)) return kError;
     ZtTokenClass token_class;
     if (scanner.Next(token_class) != kOk) return Fail(scanner, 310);
     const ZtKeywordEntry* entry = nullptr;
@@ -523,8 +518,7 @@ void ZtReadStatement::Exec(ZtExecContext& context)
     }
     ZtNameRef message = nullptr;
     ValueHold<ZtNameRef> hold_message(message);
-    if (m_source_kind == kZtOpenKindSocket && !context.EvalOptionalExprAsNullable(m_message, 629, message))
-        return;
+    if (m_source_kind == kZtOpenKindSocket && !context.EvalOptionalExprAsNullable(m_message, 629, message)) return;
 
     bool driver = m_source_kind == kZtOpenKindDriver;
     uint32_t timeout_unit = m_timeout_unit;
@@ -535,14 +529,13 @@ void ZtReadStatement::Exec(ZtExecContext& context)
         case kZtOpenKindDriver:
         case kZtOpenKindFile:
             if (!positioned)
-                ZtFilesExecReadFromFileOrDriverFor(context, driver, name, count, m_unit, timeout,
-                                                   timeout_unit);
+                ZtFilesExecReadFromFileOrDriverFor(context, driver, name, count, m_unit, timeout, timeout_unit);
             else if (position.kind == ZtFilePosition::kAtEnd)
-                ZtFilesExecReadFromFileOrDriverAtEndForLegacy(context, driver, name, position.value, count,
-                                                              m_unit, timeout, timeout_unit);
+                ZtFilesExecReadFromFileOrDriverAtEndForLegacy(context, driver, name, position.value, count, m_unit,
+                                                              timeout, timeout_unit);
             else
-                ZtFilesExecReadFromFileOrDriverAtFor(context, driver, name, position.value, count, m_unit,
-                                                     timeout, timeout_unit);
+                ZtFilesExecReadFromFileOrDriverAtFor(context, driver, name, position.value, count, m_unit, timeout,
+                                                     timeout_unit);
             return;
         case kZtOpenKindProcess:
             ZtFilesExecReadFromProcessFor(context, name, count, m_unit, timeout, timeout_unit);
@@ -570,11 +563,11 @@ void ZtReadStatement::Exec(ZtExecContext& context)
             if (!positioned)
                 ZtFilesExecReadFromFileOrDriverUntil(context, driver, name, sentinel, timeout, timeout_unit);
             else if (position.kind == ZtFilePosition::kAtEnd)
-                ZtFilesExecReadFromFileOrDriverAtEndUntilLegacy(context, driver, name, position.value,
-                                                                sentinel, timeout, timeout_unit);
+                ZtFilesExecReadFromFileOrDriverAtEndUntilLegacy(context, driver, name, position.value, sentinel,
+                                                                timeout, timeout_unit);
             else
-                ZtFilesExecReadFromFileOrDriverAtUntil(context, driver, name, position.value, sentinel,
-                                                       timeout, timeout_unit);
+                ZtFilesExecReadFromFileOrDriverAtUntil(context, driver, name, position.value, sentinel, timeout,
+                                                       timeout_unit);
             return;
         case kZtOpenKindProcess:
             ZtFilesExecReadFromProcessUntil(context, name, sentinel, timeout, timeout_unit);

@@ -68,8 +68,7 @@ private:
     ZtStringRef m_destination_word = nullptr;
     uint8_t m_kind = 0;
     uint8_t m_mode = 5;
-    uint8_t m_flags =
-        16 | 32; // 1 dialog, 2 datagram, 4 sheet, 8 secure, 16 verification, 32 text, 64 elevated
+    uint8_t m_flags = 16 | 32; // 1 dialog, 2 datagram, 4 sheet, 8 secure, 16 verification, 32 text, 64 elevated
     ZtExpression* m_host = nullptr;
 };
 

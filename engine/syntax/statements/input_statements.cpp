@@ -6,9 +6,9 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
-#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/graphics.h"
 #include "engine/exec/interface.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/objects/object.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"

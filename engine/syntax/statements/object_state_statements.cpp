@@ -4,10 +4,10 @@
 
 #include <new>
 
-#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/files.h"
 #include "engine/exec/graphics.h"
 #include "engine/exec/interface.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/strings/string_operations.h"
 #include "engine/exec/strings/text_chunks.h"
 #include "engine/objects/object.h"

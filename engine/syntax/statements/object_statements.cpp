@@ -2,11 +2,11 @@
 
 #include "engine/syntax/statements/object_statements.h"
 
-#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/pasteboard.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/objects/object.h"
 #include "engine/script/variable_ref.h"
 #include "engine/syntax/statements/command_grammar.h"
@@ -93,8 +93,7 @@ bool CollectObjects(ZtExecContext& context, ZtChunk* chunks, uint32_t code, bool
         }
         ZtObject* object = nullptr;
         uint32_t part = 0;
-        if (!chunk->GetObjectAndPart(context, object, part, false) || object == nullptr ||
-            context.HasError()) {
+        if (!chunk->GetObjectAndPart(context, object, part, false) || object == nullptr || context.HasError()) {
             if (code != 0)
                 context.Throw(code);
             else if (!context.HasError())
@@ -174,8 +173,7 @@ uint32_t ZtCreateStatement::Parse(ZtScanner& scanner)
     {
         ZtScanner peek(scanner);
         tail_follows = AtStatementEnd(peek) || SkipFactor(peek, kZtKeywordTypeIn, 0) ||
-                       SkipFactor(peek, kZtKeywordTypeTo, 11) ||
-                       SkipFactor(peek, kZtKeywordTypePreposition, 2) ||
+                       SkipFactor(peek, kZtKeywordTypeTo, 11) || SkipFactor(peek, kZtKeywordTypePreposition, 2) ||
                        (m_type == kZtChunkTypeStack && SkipWith(peek));
     }
     if (tail_follows || !TryOperand(scanner, m_name)) {
@@ -233,8 +231,8 @@ void ZtCreateStatement::Exec(ZtExecContext& context)
     uint32_t part = 0;
     if (m_container != nullptr) {
         g_errorSuppression += 1;
-        bool resolved = m_container->GetObjectAndPart(context, container, part, false) &&
-                        container != nullptr && !context.HasError();
+        bool resolved = m_container->GetObjectAndPart(context, container, part, false) && container != nullptr &&
+                        !context.HasError();
         g_errorSuppression -= 1;
         bool fits = resolved && (IsGroup(container) ||
                                  (m_type == kZtChunkTypeStack && container->GetType() == kZtChunkTypeStack));
@@ -684,8 +682,7 @@ uint32_t ZtSelectStatement::Parse(ZtScanner& scanner)
         if (scanner.Next(token_class) != kOk) return Fail(scanner, 364);
         if (scanner.TokenIs("empty")) return kOk;
         const ZtKeywordEntry* entry = nullptr;
-        if (scanner.Lookup(kZtKeywordTableFactors, entry) == kOk &&
-            entry->type == kZtKeywordTypePreposition) {
+        if (scanner.Lookup(kZtKeywordTableFactors, entry) == kOk && entry->type == kZtKeywordTypePreposition) {
             m_preposition = entry->id;
             if (Skip(scanner, kZtKeywordTableSortOptions, kZtKeywordTypeOption, 7)) m_text = true;
         } else {

@@ -25,8 +25,7 @@ public:
     // Resolves a text as a stack: stack-file contents are loaded from memory, otherwise (unless
     // `kind` is 41) a stack name or an object reference; a card the reference names goes into
     // `r_card`. Null when nothing resolves ("the result" then says why, when it was empty).
-    static ZtStack* FindStackByValue(ZtExecContext& context, ZtStringRef text, uint32_t kind,
-                                     ZtCard*& r_card);
+    static ZtStack* FindStackByValue(ZtExecContext& context, ZtStringRef text, uint32_t kind, ZtCard*& r_card);
 
 private:
     ZtChunkPart* NewPart(uint32_t kind, uint32_t type);

@@ -39,8 +39,7 @@ bool IsEffect(uint16_t id)
 // One step of the words after an effect's name. 1: a word was read (or ignored); 4: the token is no
 // effect word or "with" follows and was given back; 0 after the code (448 a word outside the table,
 // 444 a second direction). `effects` also takes effect words as the effect (the run-time reading).
-uint32_t ReadWord(ZtScanner& scanner, ZtVisualEffectSettings& x_settings, bool& x_direction_seen,
-                  bool effects)
+uint32_t ReadWord(ZtScanner& scanner, ZtVisualEffectSettings& x_settings, bool& x_direction_seen, bool effects)
 {
     ZtTokenClass token_class;
     if (scanner.Next(token_class) != kOk) return kZtParseStatusNotFound;
@@ -133,8 +132,7 @@ uint32_t ZtVisualEffectStatement::Parse(ZtScanner& scanner)
         if (status == kZtParseStatusError) return kZtParseStatusError;
         if (status != kOk) break;
     }
-    if (!SkipWith(scanner) &&
-        !Skip(scanner, kZtKeywordTableVisualEffects, kZtKeywordTypeVisualEffect, kWordWith))
+    if (!SkipWith(scanner) && !Skip(scanner, kZtKeywordTableVisualEffects, kZtKeywordTypeVisualEffect, kWordWith))
         return kOk;
     if (Skip(scanner, kZtKeywordTableVisualEffects, kZtKeywordTypeVisualEffect, kWordSound)) {
         if (!Operand(scanner, 448, m_sound, true)) return kZtParseStatusError;
@@ -151,8 +149,7 @@ uint32_t ZtVisualEffectStatement::ParseArguments(ZtScanner& scanner)
         ZtTokenClass token_class;
         bool good = false;
         if (scanner.Next(token_class) == kOk && token_class == kZtTokenClassIdentifier) {
-            Argument* argument =
-                new (std::nothrow) Argument{m_arguments, scanner.GetTokenString(), 0, nullptr};
+            Argument* argument = new (std::nothrow) Argument{m_arguments, scanner.GetTokenString(), 0, nullptr};
             if (argument == nullptr) return kZtParseStatusError;
             if (argument->name != nullptr) ZtValueRetain(argument->name);
             m_arguments = argument;
