@@ -60,8 +60,9 @@ bool DebuggerMayStop()
 }
 
 // How a loop goes on after one turn of its body: false ends the loop. Shared by every loop form so
-// that exits, "next repeat", the abort key and the debugger behave the same in each.
-bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, uint16_t column,
+// that exits, "next repeat", the abort key and the debugger behave the same in each; inline, since
+// it runs once a turn.
+[[gnu::always_inline]] inline bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, uint16_t column,
                        bool& r_ended_by_result)
 {
     r_ended_by_result = false;
@@ -437,23 +438,31 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
     if (!store(first - increment)) return;
     double last;
     if (!context.EvalExprAsDouble(finish, 494, last)) return;
-    // The form's variables, found again after a turn that ran statements the general way.
+    // The form's variables, found again after a turn that ran statements the general way, and the
+    // loop's own variable with them (null for a parameter).
     ZtVariable* variables[kZtLoopFormMostVariables];
+    ZtVariable* counter = nullptr;
     bool resolved = false;
     bool stop = false;
     while (!stop) {
-        // Read back each turn: a body that changes the variable changes the count.
+        // Read back each turn: a body that changes the variable changes the count. While the form's
+        // variables stand, the loop's is read and stored as ReadFastNumber and StoreFastNumber would.
         double current;
-        if (variable->ReadFastNumber(context, current) != kZtFastNumberDone &&
+        bool quick = resolved && counter != nullptr && counter->PeekNumber(current);
+        if (!quick && variable->ReadFastNumber(context, current) != kZtFastNumberDone &&
             !context.EvalExprAsDouble(variable, 496, current))
             return;
         if (increment >= 0 ? !(current < last) : !(current > last)) return;
-        if (!store(current + increment)) return;
+        if (!(quick && counter->StoreNumber(current + increment)) && !store(current + increment)) return;
         // The debugger sees every statement, and octal reading changes what number constants read as:
         // the general way then.
-        if (form == nullptr || g_numberFormSuspended != 0 || ZtDebuggerIsActive() ||
-            context.GetConvertOctals() ||
-            (!resolved && !(resolved = ZtLoopFormResolve(form, context, variables)))) {
+        bool general = form == nullptr || g_numberFormSuspended != 0 || ZtDebuggerIsActive() ||
+                       context.GetConvertOctals();
+        if (!general && !resolved) {
+            resolved = ZtLoopFormResolve(form, context, variables);
+            counter = variable->GetWholeVariable(context);
+        }
+        if (general || !resolved) {
             resolved = false;
             RunBodyOnce(context, body, line, column, stop);
             continue;

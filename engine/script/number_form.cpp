@@ -35,8 +35,10 @@ enum OpCode : uint8_t
     // The end of the statements without a "return": the answer is empty, which is no number. In a
     // loop form, the end of the turn.
     kOpFallOff,
-    // Loop forms: a number into a variable, and the end of the turn with a status.
+    // Loop forms: a number into a variable, arithmetic whose result goes into a variable, and the
+    // end of the turn with a status.
     kOpStore,
+    kOpArithmeticStore,
     kOpEndTurn,
 };
 
@@ -60,7 +62,7 @@ struct ZtNumberFormBuilder::Op
 {
     OpCode code;
     ZtNumberOperation operation;
-    // The register written; for kOpStore the variable.
+    // The register written; for kOpStore and kOpArithmeticStore the variable.
     uint8_t result;
     uint8_t argument_count;
     uint8_t arguments[ZtHandler::kPlainParameterCount];
@@ -198,6 +200,15 @@ bool ZtNumberFormBuilder::Store(ZtVariableRef* variable, const ZtNumberOperand& 
     if (!m_loop || variable->IsParameter() || value.kind == ZtNumberOperand::kText ||
         !Variable(variable, target))
         return false;
+    // The statement's own arithmetic just before stores its result itself.
+    if (m_count != 0 && value.kind == ZtNumberOperand::kRegister) {
+        Op& last = m_ops[m_count - 1];
+        if (last.code == kOpArithmetic && last.result == value.reg && int32_t(last.entry) == m_entry) {
+            last.code = kOpArithmeticStore;
+            last.result = target.reg;
+            return true;
+        }
+    }
     Op op = {};
     op.code = kOpStore;
     op.result = target.reg;
@@ -383,7 +394,7 @@ ZtLoopForm* ZtNumberFormBuilder::BuildLoop()
         return nullptr;
     }
     for (uint32_t i = 0; i < m_count; i++)
-        if (m_ops[i].code == kOpStore) stored[m_ops[i].result] = true;
+        if (m_ops[i].code == kOpStore || m_ops[i].code == kOpArithmeticStore) stored[m_ops[i].result] = true;
     form->count = m_count;
     form->ops = m_ops;
     form->entry_count = m_entry_count;
@@ -552,6 +563,7 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
             return true;
         case kOpFallOff:
         case kOpStore:
+        case kOpArithmeticStore:
         case kOpEndTurn:
             form->dead = true;
             s_give_up = GiveUp::kRetry;
@@ -646,9 +658,11 @@ ZtLoopTurn ZtLoopFormRunTurn(const ZtLoopForm* form, ZtExecContext& context, ZtV
     const ZtNumberFormBuilder::Op* ops = form->ops;
     const ZtNumberFormBuilder::Op* op = ops;
     for (;;) {
+        double value;
         switch (op->code) {
-        case kOpArithmetic: {
-            double left, right, value;
+        case kOpArithmetic:
+        case kOpArithmeticStore: {
+            double left, right;
             if (!ReadLoopOperand(op->left, registers, variables, left) ||
                 !ReadLoopOperand(op->right, registers, variables, right))
                 break;
@@ -669,6 +683,7 @@ ZtLoopTurn ZtLoopFormRunTurn(const ZtLoopForm* form, ZtExecContext& context, ZtV
             // The math layer reports a result that is not finite (and a division by zero, which
             // gives none): the general way does.
             if (!std::isfinite(value)) break;
+            if (op->code == kOpArithmeticStore) goto store;
             registers[op->result] = value;
             op++;
             continue;
@@ -686,34 +701,30 @@ ZtLoopTurn ZtLoopFormRunTurn(const ZtLoopForm* form, ZtExecContext& context, ZtV
             op = ops + op->target;
             continue;
         case kOpStore:
-        case kOpEndTurn: {
-            if (op->code == kOpStore) {
-                double value;
-                if (!ReadLoopOperand(op->left, registers, variables, value) ||
-                    !variables[op->result]->StoreNumber(value))
-                    break;
-            }
+            if (!ReadLoopOperand(op->left, registers, variables, value)) break;
+        store:
+            if (!variables[op->result]->StoreNumber(value)) break;
             context.SetLineAndColumn(op->line, op->column);
             // What waits after each statement.
             if (g_pendingActions != 0) {
                 ZtEngineRunPendingActions(~0u);
-                if (op->code == kOpStore && !g_exitToTop && ZtDebuggerIsActive()) {
-                    r_value = op->entry;
-                    return ZtLoopTurn::kRunAfter;
-                }
                 // An exit to top ends the turn as the statement list ends it.
-                if (op->code == kOpStore && g_exitToTop) {
+                if (g_exitToTop) {
                     r_value = kZtExecStatusNormal;
                     return ZtLoopTurn::kFinished;
                 }
-            }
-            if (op->code == kOpEndTurn) {
-                r_value = op->target;
-                return ZtLoopTurn::kFinished;
+                if (ZtDebuggerIsActive()) {
+                    r_value = op->entry;
+                    return ZtLoopTurn::kRunAfter;
+                }
             }
             op++;
             continue;
-        }
+        case kOpEndTurn:
+            context.SetLineAndColumn(op->line, op->column);
+            if (g_pendingActions != 0) ZtEngineRunPendingActions(~0u);
+            r_value = op->target;
+            return ZtLoopTurn::kFinished;
         case kOpFallOff:
             r_value = kZtExecStatusNormal;
             return ZtLoopTurn::kFinished;
