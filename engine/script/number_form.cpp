@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
@@ -174,6 +175,8 @@ bool ZtNumberFormBuilder::Variable(ZtVariableRef* variable, ZtNumberOperand& r_o
         if (!variable->IsParameter() || variable->GetHandler() != m_handler) return false;
         return Parameter(variable->GetIndex(), r_operand);
     }
+    // A deferred variable computes its value on first use, which a read of the number it holds skips.
+    if (typeid(*variable) != typeid(ZtVariableRef)) return false;
     uint32_t index = 0;
     while (index < m_variable_count && m_variables[index] != variable)
         index++;
