@@ -88,7 +88,6 @@ public:
     ZtLoopForm* BuildLoop();
 
     ZtHandler* GetHandler() const { return m_handler; }
-    bool BuildsLoop() const { return m_loop; }
     // Parameter `index` of the handler being compiled.
     bool Parameter(uint32_t index, ZtNumberOperand& r_operand);
     // A variable read as a number: in a function, one of its own parameters; in a loop, a variable
