@@ -16,6 +16,7 @@
 #include "engine/script/expression.h"
 #include "engine/script/fast_operand.h"
 #include "engine/script/number_form.h"
+#include "engine/script/number_form_program.h"
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
@@ -62,8 +63,8 @@ bool DebuggerMayStop()
 // How a loop goes on after one turn of its body: false ends the loop. Shared by every loop form so
 // that exits, "next repeat", the abort key and the debugger behave the same in each; inline, since
 // it runs once a turn.
-[[gnu::always_inline]] inline bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, uint16_t column,
-                       bool& r_ended_by_result)
+[[gnu::always_inline]] inline bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line,
+                                                     uint16_t column, bool& r_ended_by_result)
 {
     r_ended_by_result = false;
     if ((result == kZtExecStatusNormal && g_exitToTop) ||

@@ -1,5 +1,6 @@
 // The number form of function handlers: compiling it from the statements, and running it.
 #include "engine/script/number_form.h"
+#include "engine/script/number_form_program.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -22,27 +23,6 @@
 
 namespace {
 
-// A call's registers live in its own C frame; forms needing more have none.
-constexpr uint32_t kMostRegisters = 32;
-
-enum OpCode : uint8_t
-{
-    kOpArithmetic,
-    kOpBranchUnless,
-    kOpJump,
-    kOpLoad,
-    kOpCall,
-    kOpReturn,
-    // The end of the statements without a "return": the answer is empty, which is no number. In a
-    // loop form, the end of the turn.
-    kOpFallOff,
-    // Loop forms: a number into a variable, arithmetic whose result goes into a variable, and the
-    // end of the turn with a status.
-    kOpStore,
-    kOpArithmeticStore,
-    kOpEndTurn,
-};
-
 // How a run that gave up is followed: a general run that may use number forms again for the calls
 // it makes, or one that runs every call inside it the general way (after an error or the recursion
 // limit, so that the general run does not meet the same trouble once per level).
@@ -58,43 +38,6 @@ GiveUp s_give_up = GiveUp::kRetry;
 
 bool g_numberFormCarriedAbort = false;
 uint32_t g_numberFormSuspended = 0;
-
-struct ZtNumberFormBuilder::Op
-{
-    OpCode code;
-    ZtNumberOperation operation;
-    // The register written; for kOpStore and kOpArithmeticStore the variable.
-    uint8_t result;
-    uint8_t argument_count;
-    uint8_t arguments[ZtHandler::kPlainParameterCount];
-    // The instruction branched to; for kOpEndTurn the status.
-    uint32_t target;
-    ZtNumberOperand left;
-    ZtNumberOperand right;
-    ZtHandler* callee;
-    // Loop forms: the statement the instruction belongs to, and its position.
-    uint16_t entry;
-    uint16_t line;
-    uint16_t column;
-};
-
-struct ZtNumberFormBuilder::Entry
-{
-    ZtStatement* statement;
-    int32_t parent;
-};
-
-struct ZtLoopForm
-{
-    uint32_t count;
-    ZtNumberFormBuilder::Op* ops;
-    uint32_t entry_count;
-    ZtNumberFormBuilder::Entry* entries;
-    uint32_t variable_count;
-    // Per variable: its reference, and whether a number is stored into it (else it is only read).
-    ZtVariableRef** variables;
-    bool* stored;
-};
 
 struct ZtNumberForm
 {
@@ -156,7 +99,7 @@ bool ZtNumberFormBuilder::Append(const Op& op)
 
 bool ZtNumberFormBuilder::NewRegister(uint8_t& r_register)
 {
-    if (m_registers >= kMostRegisters) return false;
+    if (m_registers >= kZtNumberFormMostRegisters) return false;
     r_register = uint8_t(m_registers++);
     return true;
 }
@@ -206,14 +149,15 @@ bool ZtNumberFormBuilder::Store(ZtVariableRef* variable, const ZtNumberOperand& 
     // The statement's own arithmetic just before stores its result itself.
     if (m_count != 0 && value.kind == ZtNumberOperand::kRegister) {
         Op& last = m_ops[m_count - 1];
-        if (last.code == kOpArithmetic && last.result == value.reg && int32_t(last.entry) == m_entry) {
-            last.code = kOpArithmeticStore;
+        if (last.code == kZtNumberOpArithmetic && last.result == value.reg &&
+            int32_t(last.entry) == m_entry) {
+            last.code = kZtNumberOpArithmeticStore;
             last.result = target.reg;
             return true;
         }
     }
     Op op = {};
-    op.code = kOpStore;
+    op.code = kZtNumberOpStore;
     op.result = target.reg;
     op.left = value;
     return Append(op);
@@ -223,7 +167,7 @@ bool ZtNumberFormBuilder::EndTurn(uint32_t status)
 {
     if (!m_loop) return false;
     Op op = {};
-    op.code = kOpEndTurn;
+    op.code = kZtNumberOpEndTurn;
     op.target = status;
     return Append(op);
 }
@@ -231,8 +175,8 @@ bool ZtNumberFormBuilder::EndTurn(uint32_t status)
 namespace {
 
 // An instruction of two operands.
-ZtNumberFormBuilder::Op TwoOperands(OpCode code, ZtNumberOperation operation, const ZtNumberOperand& left,
-                                    const ZtNumberOperand& right)
+ZtNumberFormBuilder::Op TwoOperands(ZtNumberOpCode code, ZtNumberOperation operation,
+                                    const ZtNumberOperand& left, const ZtNumberOperand& right)
 {
     ZtNumberFormBuilder::Op op = {};
     op.code = code;
@@ -247,7 +191,7 @@ ZtNumberFormBuilder::Op TwoOperands(OpCode code, ZtNumberOperation operation, co
 bool ZtNumberFormBuilder::Arithmetic(ZtNumberOperation operation, const ZtNumberOperand& left,
                                      const ZtNumberOperand& right, ZtNumberOperand& r_result)
 {
-    Op op = TwoOperands(kOpArithmetic, operation, left, right);
+    Op op = TwoOperands(kZtNumberOpArithmetic, operation, left, right);
     if (!NewRegister(op.result) || !Append(op)) return false;
     r_result = ZtNumberOperand{ZtNumberOperand::kRegister, op.result, 0};
     return true;
@@ -257,13 +201,13 @@ bool ZtNumberFormBuilder::BranchUnless(ZtNumberOperation comparison, const ZtNum
                                        const ZtNumberOperand& right, uint32_t& r_branch)
 {
     r_branch = m_count;
-    return Append(TwoOperands(kOpBranchUnless, comparison, left, right));
+    return Append(TwoOperands(kZtNumberOpBranchUnless, comparison, left, right));
 }
 
 bool ZtNumberFormBuilder::Jump(uint32_t& r_branch)
 {
     Op op = {};
-    op.code = kOpJump;
+    op.code = kZtNumberOpJump;
     r_branch = m_count;
     return Append(op);
 }
@@ -282,7 +226,7 @@ bool ZtNumberFormBuilder::AsValue(const ZtNumberOperand& operand, uint8_t& r_reg
         return true;
     case ZtNumberOperand::kNumber: {
         Op op = {};
-        op.code = kOpLoad;
+        op.code = kZtNumberOpLoad;
         op.left = operand;
         if (!NewRegister(op.result) || !Append(op)) return false;
         r_register = op.result;
@@ -308,7 +252,7 @@ bool ZtNumberFormBuilder::Call(ZtNameRef name, const ZtNumberOperand* arguments,
         return false;
     if (!callee->BindsPlainly(count) || callee->GetDeclaredParameterCount() != count) return false;
     Op op = {};
-    op.code = kOpCall;
+    op.code = kZtNumberOpCall;
     op.callee = callee;
     op.argument_count = uint8_t(count);
     for (uint32_t i = 0; i < count; i++)
@@ -321,7 +265,7 @@ bool ZtNumberFormBuilder::Call(ZtNameRef name, const ZtNumberOperand* arguments,
 bool ZtNumberFormBuilder::Return(const ZtNumberOperand& value)
 {
     Op op = {};
-    op.code = kOpReturn;
+    op.code = kZtNumberOpReturn;
     if (m_loop || !AsValue(value, op.result)) return false;
     return Append(op);
 }
@@ -361,7 +305,7 @@ bool ZtNumberFormBuilder::Statements(ZtStatement* first)
 ZtNumberForm* ZtNumberFormBuilder::Build()
 {
     Op end = {};
-    end.code = kOpFallOff;
+    end.code = kZtNumberOpFallOff;
     if (!Append(end)) return nullptr;
     ZtNumberForm* form = static_cast<ZtNumberForm*>(malloc(sizeof(ZtNumberForm)));
     if (form == nullptr) return nullptr;
@@ -379,8 +323,8 @@ ZtLoopForm* ZtNumberFormBuilder::BuildLoop()
 {
     m_entry = -1;
     Op end = {};
-    end.code = kOpFallOff;
-    if (m_failed || m_count == 0 || m_registers > kMostRegisters) return nullptr;
+    end.code = kZtNumberOpFallOff;
+    if (m_failed || m_count == 0 || m_registers > kZtNumberFormMostRegisters) return nullptr;
     // The end belongs to no statement.
     if (m_count == m_capacity) {
         void* grown = realloc(m_ops, sizeof(Op) * (m_capacity + 1));
@@ -397,7 +341,8 @@ ZtLoopForm* ZtNumberFormBuilder::BuildLoop()
         return nullptr;
     }
     for (uint32_t i = 0; i < m_count; i++)
-        if (m_ops[i].code == kOpStore || m_ops[i].code == kOpArithmeticStore) stored[m_ops[i].result] = true;
+        if (m_ops[i].code == kZtNumberOpStore || m_ops[i].code == kZtNumberOpArithmeticStore)
+            stored[m_ops[i].result] = true;
     form->count = m_count;
     form->ops = m_ops;
     form->entry_count = m_entry_count;
@@ -457,25 +402,6 @@ inline double Read(const ZtNumberOperand& operand, const double* registers)
     return operand.kind == ZtNumberOperand::kRegister ? registers[operand.reg] : operand.constant;
 }
 
-inline bool Holds(ZtNumberOperation comparison, double left, double right)
-{
-    int32_t order = ZtLogicCompareNumbers(left, right);
-    switch (comparison) {
-    case ZtNumberOperation::kLess:
-        return order < 0;
-    case ZtNumberOperation::kLessOrEqual:
-        return order <= 0;
-    case ZtNumberOperation::kGreater:
-        return order > 0;
-    case ZtNumberOperation::kGreaterOrEqual:
-        return order >= 0;
-    case ZtNumberOperation::kEqual:
-        return order == 0;
-    default:
-        return order != 0;
-    }
-}
-
 // The callee's form for a run of `form`'s version of the script, compiled on first use; null when
 // it has none.
 ZtNumberForm* CalleeForm(ZtHandler* callee, const ZtNumberForm* form)
@@ -490,14 +416,14 @@ ZtNumberForm* CalleeForm(ZtHandler* callee, const ZtNumberForm* form)
 // One call: false when the run gives up (s_give_up says how it is followed).
 bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
 {
-    double registers[kMostRegisters];
+    double registers[kZtNumberFormMostRegisters];
     for (uint32_t i = 0; i < form->parameter_count; i++)
         registers[i] = arguments[i];
     const ZtNumberFormBuilder::Op* ops = form->ops;
     const ZtNumberFormBuilder::Op* op = ops;
     for (;;) {
         switch (op->code) {
-        case kOpArithmetic: {
+        case kZtNumberOpArithmetic: {
             double left = Read(op->left, registers), right = Read(op->right, registers), value;
             switch (op->operation) {
             case ZtNumberOperation::kAdd:
@@ -522,19 +448,19 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
             op++;
             break;
         }
-        case kOpBranchUnless:
-            op = Holds(op->operation, Read(op->left, registers), Read(op->right, registers))
+        case kZtNumberOpBranchUnless:
+            op = ZtNumberFormHolds(op->operation, Read(op->left, registers), Read(op->right, registers))
                      ? op + 1
                      : ops + op->target;
             break;
-        case kOpJump:
+        case kZtNumberOpJump:
             op = ops + op->target;
             break;
-        case kOpLoad:
+        case kZtNumberOpLoad:
             registers[op->result] = op->left.constant;
             op++;
             break;
-        case kOpCall: {
+        case kZtNumberOpCall: {
             // What a call site does before each call: the abort key, an exit to top cleared for a
             // function, and what waits between statements; then the callee's recursion guard.
             if (g_screen != nullptr && g_screen->AbortKeyPressed()) {
@@ -561,13 +487,13 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
             op++;
             break;
         }
-        case kOpReturn:
+        case kZtNumberOpReturn:
             r_answer = registers[op->result];
             return true;
-        case kOpFallOff:
-        case kOpStore:
-        case kOpArithmeticStore:
-        case kOpEndTurn:
+        case kZtNumberOpFallOff:
+        case kZtNumberOpStore:
+        case kZtNumberOpArithmeticStore:
+        case kZtNumberOpEndTurn:
             form->dead = true;
             s_give_up = GiveUp::kRetry;
             return false;
@@ -632,110 +558,4 @@ ZtStatement* ZtLoopFormStatement(const ZtLoopForm* form, uint32_t entry, int32_t
 {
     r_parent = form->entries[entry].parent;
     return form->entries[entry].statement;
-}
-
-namespace {
-
-// An operand of a loop form: a variable must hold a number (as ReadFastNumber reads it).
-inline bool ReadLoopOperand(const ZtNumberOperand& operand, const double* registers,
-                            ZtVariable* const* variables, double& r_number)
-{
-    switch (operand.kind) {
-    case ZtNumberOperand::kRegister:
-        r_number = registers[operand.reg];
-        return true;
-    case ZtNumberOperand::kVariable:
-        return variables[operand.reg]->PeekNumber(r_number);
-    default:
-        r_number = operand.constant;
-        return true;
-    }
-}
-
-} // namespace
-
-ZtLoopTurn ZtLoopFormRunTurn(const ZtLoopForm* form, ZtExecContext& context, ZtVariable* const* variables,
-                             uint32_t& r_value)
-{
-    double registers[kMostRegisters];
-    const ZtNumberFormBuilder::Op* ops = form->ops;
-    const ZtNumberFormBuilder::Op* op = ops;
-    for (;;) {
-        double value;
-        switch (op->code) {
-        case kOpArithmetic:
-        case kOpArithmeticStore: {
-            double left, right;
-            if (!ReadLoopOperand(op->left, registers, variables, left) ||
-                !ReadLoopOperand(op->right, registers, variables, right))
-                break;
-            switch (op->operation) {
-            case ZtNumberOperation::kAdd:
-                value = left + right;
-                break;
-            case ZtNumberOperation::kSubtract:
-                value = left - right;
-                break;
-            case ZtNumberOperation::kDivide:
-                value = left / right;
-                break;
-            default:
-                value = left * right;
-                break;
-            }
-            // The math layer reports a result that is not finite (and a division by zero, which
-            // gives none): the general way does.
-            if (!std::isfinite(value)) break;
-            if (op->code == kOpArithmeticStore) goto store;
-            registers[op->result] = value;
-            op++;
-            continue;
-        }
-        case kOpBranchUnless: {
-            double left, right;
-            if (!ReadLoopOperand(op->left, registers, variables, left) ||
-                !ReadLoopOperand(op->right, registers, variables, right))
-                break;
-            context.SetLineAndColumn(op->line, op->column);
-            op = Holds(op->operation, left, right) ? op + 1 : ops + op->target;
-            continue;
-        }
-        case kOpJump:
-            op = ops + op->target;
-            continue;
-        case kOpStore:
-            if (!ReadLoopOperand(op->left, registers, variables, value)) break;
-        store:
-            if (!variables[op->result]->StoreNumber(value)) break;
-            context.SetLineAndColumn(op->line, op->column);
-            // What waits after each statement.
-            if (g_pendingActions != 0) {
-                ZtEngineRunPendingActions(~0u);
-                // An exit to top ends the turn as the statement list ends it.
-                if (g_exitToTop) {
-                    r_value = kZtExecStatusNormal;
-                    return ZtLoopTurn::kFinished;
-                }
-                if (ZtDebuggerIsActive()) {
-                    r_value = op->entry;
-                    return ZtLoopTurn::kRunAfter;
-                }
-            }
-            op++;
-            continue;
-        case kOpEndTurn:
-            context.SetLineAndColumn(op->line, op->column);
-            if (g_pendingActions != 0) ZtEngineRunPendingActions(~0u);
-            r_value = op->target;
-            return ZtLoopTurn::kFinished;
-        case kOpFallOff:
-            r_value = kZtExecStatusNormal;
-            return ZtLoopTurn::kFinished;
-        default:
-            break;
-        }
-        // The statement of this instruction has done nothing yet.
-        r_value = op->entry;
-        return ZtLoopTurn::kRunFrom;
-    }
 }

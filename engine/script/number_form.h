@@ -214,10 +214,7 @@ enum class ZtLoopTurn : uint8_t
     kRunAfter,
 };
 
-// One turn of the body over the resolved variables; sets the context's position as the statements
-// would.
-ZtLoopTurn ZtLoopFormRunTurn(const ZtLoopForm* form, ZtExecContext& context, ZtVariable* const* variables,
-                             uint32_t& r_value);
+// ZtLoopFormRunTurn (number_form_program.h) runs one turn of the body over the resolved variables.
 
 // Statement `entry` of the form, with the index of the "if" whose branch holds it (-1 when it is a
 // statement of the body itself).
