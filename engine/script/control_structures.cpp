@@ -15,6 +15,8 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
 #include "engine/script/fast_operand.h"
+#include "engine/script/number_form.h"
+#include "engine/script/number_form_program.h"
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
@@ -59,9 +61,10 @@ bool DebuggerMayStop()
 }
 
 // How a loop goes on after one turn of its body: false ends the loop. Shared by every loop form so
-// that exits, "next repeat", the abort key and the debugger behave the same in each.
-bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, uint16_t column,
-                       bool& r_ended_by_result)
+// that exits, "next repeat", the abort key and the debugger behave the same in each; inline, since
+// it runs once a turn.
+[[gnu::always_inline]] inline bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line,
+                                                     uint16_t column, bool& r_ended_by_result)
 {
     r_ended_by_result = false;
     if ((result == kZtExecStatusNormal && g_exitToTop) ||
@@ -81,6 +84,25 @@ bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, u
     return true;
 }
 
+// What a statement list does once one of its statements has run and given `x_result`: true to go on
+// with the next statement, else the list ends with `x_result`.
+[[gnu::always_inline]] inline bool GoOnAfter(ZtExecContext& context, ZtStatement* statement, uint32_t code,
+                                             uint32_t& x_result)
+{
+    if (x_result == kZtExecStatusNormal) return !g_exitToTop;
+    if (x_result != kZtExecStatusError) return false;
+    if (DebuggerMayStop()) x_result = RepeatUnderDebugger(context, statement, code);
+    if (x_result == kZtExecStatusNormal) return true;
+    if (g_exitToTop) {
+        x_result = kZtExecStatusNormal;
+        return false;
+    }
+    context.Throw(code);
+    context.SetStatus(kZtExecStatusNormal);
+    x_result = kZtExecStatusError;
+    return false;
+}
+
 // The statements of a list in order: ZtExecStatementList, inline in the counting loop, whose turns
 // are mostly this, and in "if".
 [[gnu::always_inline]] inline uint32_t RunStatementList(ZtExecContext& context, ZtStatement* list,
@@ -93,19 +115,36 @@ bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, u
             if (g_exitToTop) return result;
         }
         result = RunStatement(context, statement);
-        if (result == kZtExecStatusNormal) {
-            if (g_exitToTop) return kZtExecStatusNormal;
-            continue;
-        }
-        if (result == kZtExecStatusError) {
-            if (DebuggerMayStop()) result = RepeatUnderDebugger(context, statement, code);
-            if (result == kZtExecStatusNormal) continue;
-            if (g_exitToTop) return kZtExecStatusNormal;
-            context.Throw(code);
-            context.SetStatus(kZtExecStatusNormal);
-            return kZtExecStatusError;
-        }
-        return result;
+        if (!GoOnAfter(context, statement, code, result)) return result;
+    }
+    return result;
+}
+
+// The codes a failing statement adds for the list it is in: the loop's body, or a branch of "if".
+uint32_t ListCode(int32_t parent)
+{
+    return parent < 0 ? 490 : 253;
+}
+
+// The rest of a turn of a loop form the general way, from statement `entry` (`run`: itself too;
+// else from the one after it, which has run), as the statement lists holding it would go on.
+uint32_t RunTurnOnFrom(ZtExecContext& context, const ZtLoopForm* form, uint32_t entry, bool run)
+{
+    int32_t parent;
+    ZtStatement* statement = ZtLoopFormStatement(form, entry, parent);
+    uint32_t result = kZtExecStatusNormal;
+    if (run)
+        result = RunStatementList(context, statement, ListCode(parent));
+    else if (GoOnAfter(context, statement, ListCode(parent), result))
+        result = RunStatementList(context, statement->GetNext(), ListCode(parent));
+    while (parent >= 0) {
+        // The "if" holding the list has the list's result as its status, which its run as a
+        // statement takes and sets back before what waits after a statement.
+        statement = ZtLoopFormStatement(form, uint32_t(parent), parent);
+        context.SetStatus(kZtExecStatusNormal);
+        if (g_pendingActions != 0) ZtEngineRunPendingActions(~0u);
+        if (GoOnAfter(context, statement, ListCode(parent), result))
+            result = RunStatementList(context, statement->GetNext(), ListCode(parent));
     }
     return result;
 }
@@ -375,7 +414,7 @@ void ZtExecRepeatTimes(ZtExecContext& context, ZtStatement* body, ZtExpression* 
 
 void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* variable, ZtExpression* start,
                       ZtExpression* finish, ZtExpression* step, double default_step, uint16_t line,
-                      uint16_t column)
+                      uint16_t column, const ZtLoopForm* form)
 {
     double increment = default_step;
     if (step != nullptr) {
@@ -400,16 +439,52 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
     if (!store(first - increment)) return;
     double last;
     if (!context.EvalExprAsDouble(finish, 494, last)) return;
+    // The form's variables, found again after a turn that ran statements the general way, and the
+    // loop's own variable with them (null for a parameter).
+    ZtVariable* variables[kZtLoopFormMostVariables];
+    ZtVariable* counter = nullptr;
+    bool resolved = false;
     bool stop = false;
     while (!stop) {
-        // Read back each turn: a body that changes the variable changes the count.
+        // Read back each turn: a body that changes the variable changes the count. While the form's
+        // variables stand, the loop's is read and stored as ReadFastNumber and StoreFastNumber would.
         double current;
-        if (variable->ReadFastNumber(context, current) != kZtFastNumberDone &&
+        bool quick = resolved && counter != nullptr && counter->PeekNumber(current);
+        if (!quick && variable->ReadFastNumber(context, current) != kZtFastNumberDone &&
             !context.EvalExprAsDouble(variable, 496, current))
             return;
         if (increment >= 0 ? !(current < last) : !(current > last)) return;
-        if (!store(current + increment)) return;
-        RunBodyOnce(context, body, line, column, stop);
+        if (!(quick && counter->StoreNumber(current + increment)) && !store(current + increment)) return;
+        // The debugger sees every statement, and octal reading changes what number constants read as:
+        // the general way then.
+        bool general = form == nullptr || g_numberFormSuspended != 0 || ZtDebuggerIsActive() ||
+                       context.GetConvertOctals();
+        if (!general && !resolved) {
+            resolved = ZtLoopFormResolve(form, context, variables);
+            counter = variable->GetWholeVariable(context);
+        }
+        if (general || !resolved) {
+            resolved = false;
+            RunBodyOnce(context, body, line, column, stop);
+            continue;
+        }
+        uint32_t value;
+        uint32_t result;
+        switch (ZtLoopFormRunTurn(form, context, variables, value)) {
+        case ZtLoopTurn::kFinished:
+            result = value;
+            break;
+        case ZtLoopTurn::kRunFrom:
+            result = RunTurnOnFrom(context, form, value, true);
+            resolved = false;
+            break;
+        default:
+            result = RunTurnOnFrom(context, form, value, false);
+            resolved = false;
+            break;
+        }
+        bool ended;
+        stop = !ContinueAfterBody(context, result, line, column, ended);
     }
 }
 

@@ -12,6 +12,7 @@ class ZtExecContext;
 class ZtExpression;
 class ZtStatement;
 class ZtVariableRef;
+struct ZtLoopForm;
 
 // The unit codes of for-each loops (other codes iterate characters).
 enum ZtRepeatUnit : uint32_t
@@ -48,10 +49,11 @@ void ZtExecRepeatWhile(ZtExecContext& context, ZtStatement* body, ZtExpression* 
                        uint16_t column);
 void ZtExecRepeatTimes(ZtExecContext& context, ZtStatement* body, ZtExpression* count, uint16_t line,
                        uint16_t column);
-// `step` may be null: `default_step` is used (1 for "to", -1 for "down to").
+// `step` may be null: `default_step` is used (1 for "to", -1 for "down to"). `form`, when given, is
+// the body's loop form, which runs the turns it can.
 void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* variable, ZtExpression* start,
                       ZtExpression* finish, ZtExpression* step, double default_step, uint16_t line,
-                      uint16_t column);
+                      uint16_t column, const ZtLoopForm* form = nullptr);
 void ZtExecRepeatForEach(ZtExecContext& context, ZtStatement* body, ZtExpression* container,
                          ZtVariableRef* variable, uint32_t unit, uint16_t line, uint16_t column);
 

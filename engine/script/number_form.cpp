@@ -1,8 +1,10 @@
 // The number form of function handlers: compiling it from the statements, and running it.
 #include "engine/script/number_form.h"
+#include "engine/script/number_form_program.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
@@ -11,28 +13,15 @@
 #include "engine/objects/redraw.h"
 #include "engine/script/debugger_hooks.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/parameter.h"
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 
 namespace {
-
-// A call's registers live in its own C frame; forms needing more have none.
-constexpr uint32_t kMostRegisters = 32;
-
-enum OpCode : uint8_t
-{
-    kOpArithmetic,
-    kOpBranchUnless,
-    kOpJump,
-    kOpLoad,
-    kOpCall,
-    kOpReturn,
-    // The end of the statements without a "return": the answer is empty, which is no number.
-    kOpFallOff,
-};
 
 // How a run that gave up is followed: a general run that may use number forms again for the calls
 // it makes, or one that runs every call inside it the general way (after an error or the recursion
@@ -49,19 +38,6 @@ GiveUp s_give_up = GiveUp::kRetry;
 
 bool g_numberFormCarriedAbort = false;
 uint32_t g_numberFormSuspended = 0;
-
-struct ZtNumberFormBuilder::Op
-{
-    OpCode code;
-    ZtNumberOperation operation;
-    uint8_t result;
-    uint8_t argument_count;
-    uint8_t arguments[ZtHandler::kPlainParameterCount];
-    uint32_t target;
-    ZtNumberOperand left;
-    ZtNumberOperand right;
-    ZtHandler* callee;
-};
 
 struct ZtNumberForm
 {
@@ -87,14 +63,19 @@ ZtNumberFormBuilder::ZtNumberFormBuilder(ZtHandler* handler, ZtHandlerList* list
     : m_handler(handler), m_list(list), m_registers(handler->GetDeclaredParameterCount())
 {}
 
+ZtNumberFormBuilder::ZtNumberFormBuilder() : m_handler(nullptr), m_list(nullptr), m_loop(true) {}
+
 ZtNumberFormBuilder::~ZtNumberFormBuilder()
 {
     free(m_ops);
+    free(m_entries);
+    free(m_variables);
 }
 
 bool ZtNumberFormBuilder::Append(const Op& op)
 {
     if (m_failed) return false;
+    if (m_loop && m_entry < 0) return false;
     if (m_count == m_capacity) {
         uint32_t capacity = m_capacity == 0 ? 16 : m_capacity * 2;
         void* grown = realloc(m_ops, sizeof(Op) * capacity);
@@ -105,29 +86,97 @@ bool ZtNumberFormBuilder::Append(const Op& op)
         m_ops = static_cast<Op*>(grown);
         m_capacity = capacity;
     }
-    m_ops[m_count++] = op;
+    m_ops[m_count] = op;
+    if (m_loop) {
+        const Entry& entry = m_entries[m_entry];
+        m_ops[m_count].entry = uint16_t(m_entry);
+        m_ops[m_count].line = entry.statement->GetLine();
+        m_ops[m_count].column = entry.statement->GetColumn();
+    }
+    m_count++;
     return true;
 }
 
 bool ZtNumberFormBuilder::NewRegister(uint8_t& r_register)
 {
-    if (m_registers >= kMostRegisters) return false;
+    if (m_registers >= kZtNumberFormMostRegisters) return false;
     r_register = uint8_t(m_registers++);
     return true;
 }
 
 bool ZtNumberFormBuilder::Parameter(uint32_t index, ZtNumberOperand& r_operand)
 {
-    if (index >= m_handler->GetDeclaredParameterCount()) return false;
+    if (m_loop || index >= m_handler->GetDeclaredParameterCount()) return false;
     r_operand = ZtNumberOperand{ZtNumberOperand::kRegister, uint8_t(index), 0};
     return true;
+}
+
+bool ZtNumberFormBuilder::Variable(ZtVariableRef* variable, ZtNumberOperand& r_operand)
+{
+    if (variable->HasIndexes()) return false;
+    if (!m_loop) {
+        if (!variable->IsParameter() || variable->GetHandler() != m_handler) return false;
+        return Parameter(variable->GetIndex(), r_operand);
+    }
+    // A deferred variable computes its value on first use, which a read of the number it holds skips.
+    if (typeid(*variable) != typeid(ZtVariableRef)) return false;
+    uint32_t index = 0;
+    while (index < m_variable_count && m_variables[index] != variable)
+        index++;
+    if (index == m_variable_count) {
+        if (m_variable_count == kZtLoopFormMostVariables) return false;
+        if (m_variables == nullptr) {
+            m_variables =
+                static_cast<ZtVariableRef**>(malloc(sizeof(ZtVariableRef*) * kZtLoopFormMostVariables));
+            if (m_variables == nullptr) {
+                m_failed = true;
+                return false;
+            }
+        }
+        m_variables[m_variable_count++] = variable;
+    }
+    r_operand = ZtNumberOperand{ZtNumberOperand::kVariable, uint8_t(index), 0};
+    return true;
+}
+
+bool ZtNumberFormBuilder::Store(ZtVariableRef* variable, const ZtNumberOperand& value)
+{
+    // A parameter takes a number the general way (it may be bound to another's variable).
+    ZtNumberOperand target;
+    if (!m_loop || variable->IsParameter() || value.kind == ZtNumberOperand::kText ||
+        !Variable(variable, target))
+        return false;
+    // The statement's own arithmetic just before stores its result itself.
+    if (m_count != 0 && value.kind == ZtNumberOperand::kRegister) {
+        Op& last = m_ops[m_count - 1];
+        if (last.code == kZtNumberOpArithmetic && last.result == value.reg &&
+            int32_t(last.entry) == m_entry) {
+            last.code = kZtNumberOpArithmeticStore;
+            last.result = target.reg;
+            return true;
+        }
+    }
+    Op op = {};
+    op.code = kZtNumberOpStore;
+    op.result = target.reg;
+    op.left = value;
+    return Append(op);
+}
+
+bool ZtNumberFormBuilder::EndTurn(uint32_t status)
+{
+    if (!m_loop) return false;
+    Op op = {};
+    op.code = kZtNumberOpEndTurn;
+    op.target = status;
+    return Append(op);
 }
 
 namespace {
 
 // An instruction of two operands.
-ZtNumberFormBuilder::Op TwoOperands(OpCode code, ZtNumberOperation operation, const ZtNumberOperand& left,
-                                    const ZtNumberOperand& right)
+ZtNumberFormBuilder::Op TwoOperands(ZtNumberOpCode code, ZtNumberOperation operation,
+                                    const ZtNumberOperand& left, const ZtNumberOperand& right)
 {
     ZtNumberFormBuilder::Op op = {};
     op.code = code;
@@ -142,7 +191,7 @@ ZtNumberFormBuilder::Op TwoOperands(OpCode code, ZtNumberOperation operation, co
 bool ZtNumberFormBuilder::Arithmetic(ZtNumberOperation operation, const ZtNumberOperand& left,
                                      const ZtNumberOperand& right, ZtNumberOperand& r_result)
 {
-    Op op = TwoOperands(kOpArithmetic, operation, left, right);
+    Op op = TwoOperands(kZtNumberOpArithmetic, operation, left, right);
     if (!NewRegister(op.result) || !Append(op)) return false;
     r_result = ZtNumberOperand{ZtNumberOperand::kRegister, op.result, 0};
     return true;
@@ -152,13 +201,13 @@ bool ZtNumberFormBuilder::BranchUnless(ZtNumberOperation comparison, const ZtNum
                                        const ZtNumberOperand& right, uint32_t& r_branch)
 {
     r_branch = m_count;
-    return Append(TwoOperands(kOpBranchUnless, comparison, left, right));
+    return Append(TwoOperands(kZtNumberOpBranchUnless, comparison, left, right));
 }
 
 bool ZtNumberFormBuilder::Jump(uint32_t& r_branch)
 {
     Op op = {};
-    op.code = kOpJump;
+    op.code = kZtNumberOpJump;
     r_branch = m_count;
     return Append(op);
 }
@@ -177,13 +226,14 @@ bool ZtNumberFormBuilder::AsValue(const ZtNumberOperand& operand, uint8_t& r_reg
         return true;
     case ZtNumberOperand::kNumber: {
         Op op = {};
-        op.code = kOpLoad;
+        op.code = kZtNumberOpLoad;
         op.left = operand;
         if (!NewRegister(op.result) || !Append(op)) return false;
         r_register = op.result;
         return true;
     }
     case ZtNumberOperand::kText:
+    case ZtNumberOperand::kVariable:
         break;
     }
     return false;
@@ -192,6 +242,8 @@ bool ZtNumberFormBuilder::AsValue(const ZtNumberOperand& operand, uint8_t& r_reg
 bool ZtNumberFormBuilder::Call(ZtNameRef name, const ZtNumberOperand* arguments, uint32_t count,
                                ZtNumberOperand& r_result)
 {
+    // A loop form has no calls, so nothing can move the variables it has resolved.
+    if (m_loop) return false;
     // The call site runs the handler of its own script itself only when no private handler could
     // answer; the handler must bind exactly these arguments as values of its own.
     ZtHandler* callee = nullptr;
@@ -200,7 +252,7 @@ bool ZtNumberFormBuilder::Call(ZtNameRef name, const ZtNumberOperand* arguments,
         return false;
     if (!callee->BindsPlainly(count) || callee->GetDeclaredParameterCount() != count) return false;
     Op op = {};
-    op.code = kOpCall;
+    op.code = kZtNumberOpCall;
     op.callee = callee;
     op.argument_count = uint8_t(count);
     for (uint32_t i = 0; i < count; i++)
@@ -213,22 +265,47 @@ bool ZtNumberFormBuilder::Call(ZtNameRef name, const ZtNumberOperand* arguments,
 bool ZtNumberFormBuilder::Return(const ZtNumberOperand& value)
 {
     Op op = {};
-    op.code = kOpReturn;
-    if (!AsValue(value, op.result)) return false;
+    op.code = kZtNumberOpReturn;
+    if (m_loop || !AsValue(value, op.result)) return false;
     return Append(op);
 }
 
 bool ZtNumberFormBuilder::Statements(ZtStatement* first)
 {
-    for (ZtStatement* statement = first; statement != nullptr; statement = statement->GetNext())
-        if (!statement->BuildNumberForm(*this)) return false;
+    for (ZtStatement* statement = first; statement != nullptr; statement = statement->GetNext()) {
+        if (!m_loop) {
+            if (!statement->BuildNumberForm(*this)) return false;
+            continue;
+        }
+        // Each statement is an entry: where a turn that stops there goes on the general way.
+        if (m_entry_count == UINT16_MAX) return false;
+        if ((m_entry_count & (m_entry_count - 1)) == 0) {
+            uint32_t capacity = m_entry_count == 0 ? 8 : m_entry_count * 2;
+            void* grown = realloc(m_entries, sizeof(Entry) * capacity);
+            if (grown == nullptr) {
+                m_failed = true;
+                return false;
+            }
+            m_entries = static_cast<Entry*>(grown);
+        }
+        int32_t entry = int32_t(m_entry_count++);
+        m_entries[entry] = Entry{statement, m_parent};
+        int32_t parent = m_parent, outer = m_entry;
+        m_entry = entry;
+        m_parent = entry;
+        bool built = statement->BuildNumberForm(*this);
+        // The "if" holding the list goes on adding its own instructions.
+        m_parent = parent;
+        m_entry = outer;
+        if (!built) return false;
+    }
     return !m_failed;
 }
 
 ZtNumberForm* ZtNumberFormBuilder::Build()
 {
     Op end = {};
-    end.code = kOpFallOff;
+    end.code = kZtNumberOpFallOff;
     if (!Append(end)) return nullptr;
     ZtNumberForm* form = static_cast<ZtNumberForm*>(malloc(sizeof(ZtNumberForm)));
     if (form == nullptr) return nullptr;
@@ -240,6 +317,62 @@ ZtNumberForm* ZtNumberFormBuilder::Build()
     m_ops = nullptr;
     m_count = m_capacity = 0;
     return form;
+}
+
+ZtLoopForm* ZtNumberFormBuilder::BuildLoop()
+{
+    m_entry = -1;
+    Op end = {};
+    end.code = kZtNumberOpFallOff;
+    if (m_failed || m_count == 0 || m_registers > kZtNumberFormMostRegisters) return nullptr;
+    // The end belongs to no statement.
+    if (m_count == m_capacity) {
+        void* grown = realloc(m_ops, sizeof(Op) * (m_capacity + 1));
+        if (grown == nullptr) return nullptr;
+        m_ops = static_cast<Op*>(grown);
+        m_capacity++;
+    }
+    m_ops[m_count++] = end;
+    ZtLoopForm* form = static_cast<ZtLoopForm*>(calloc(1, sizeof(ZtLoopForm)));
+    bool* stored = static_cast<bool*>(calloc(m_variable_count + 1, sizeof(bool)));
+    if (form == nullptr || stored == nullptr) {
+        free(form);
+        free(stored);
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < m_count; i++)
+        if (m_ops[i].code == kZtNumberOpStore || m_ops[i].code == kZtNumberOpArithmeticStore)
+            stored[m_ops[i].result] = true;
+    form->count = m_count;
+    form->ops = m_ops;
+    form->entry_count = m_entry_count;
+    form->entries = m_entries;
+    form->variable_count = m_variable_count;
+    form->variables = m_variables;
+    form->stored = stored;
+    m_ops = nullptr;
+    m_entries = nullptr;
+    m_variables = nullptr;
+    m_count = m_capacity = m_entry_count = m_variable_count = 0;
+    return form;
+}
+
+ZtLoopForm* ZtLoopFormCreate(ZtStatement* body)
+{
+    if (body == nullptr) return nullptr;
+    ZtNumberFormBuilder builder;
+    if (!builder.Statements(body)) return nullptr;
+    return builder.BuildLoop();
+}
+
+void ZtLoopFormDestroy(ZtLoopForm* form)
+{
+    if (form == nullptr) return;
+    free(form->ops);
+    free(form->entries);
+    free(form->variables);
+    free(form->stored);
+    free(form);
 }
 
 bool ZtNumberFormPrepare(ZtHandler* handler)
@@ -269,25 +402,6 @@ inline double Read(const ZtNumberOperand& operand, const double* registers)
     return operand.kind == ZtNumberOperand::kRegister ? registers[operand.reg] : operand.constant;
 }
 
-inline bool Holds(ZtNumberOperation comparison, double left, double right)
-{
-    int32_t order = ZtLogicCompareNumbers(left, right);
-    switch (comparison) {
-    case ZtNumberOperation::kLess:
-        return order < 0;
-    case ZtNumberOperation::kLessOrEqual:
-        return order <= 0;
-    case ZtNumberOperation::kGreater:
-        return order > 0;
-    case ZtNumberOperation::kGreaterOrEqual:
-        return order >= 0;
-    case ZtNumberOperation::kEqual:
-        return order == 0;
-    default:
-        return order != 0;
-    }
-}
-
 // The callee's form for a run of `form`'s version of the script, compiled on first use; null when
 // it has none.
 ZtNumberForm* CalleeForm(ZtHandler* callee, const ZtNumberForm* form)
@@ -302,14 +416,14 @@ ZtNumberForm* CalleeForm(ZtHandler* callee, const ZtNumberForm* form)
 // One call: false when the run gives up (s_give_up says how it is followed).
 bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
 {
-    double registers[kMostRegisters];
+    double registers[kZtNumberFormMostRegisters];
     for (uint32_t i = 0; i < form->parameter_count; i++)
         registers[i] = arguments[i];
     const ZtNumberFormBuilder::Op* ops = form->ops;
     const ZtNumberFormBuilder::Op* op = ops;
     for (;;) {
         switch (op->code) {
-        case kOpArithmetic: {
+        case kZtNumberOpArithmetic: {
             double left = Read(op->left, registers), right = Read(op->right, registers), value;
             switch (op->operation) {
             case ZtNumberOperation::kAdd:
@@ -317,6 +431,9 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
                 break;
             case ZtNumberOperation::kSubtract:
                 value = left - right;
+                break;
+            case ZtNumberOperation::kDivide:
+                value = left / right;
                 break;
             default:
                 value = left * right;
@@ -331,19 +448,19 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
             op++;
             break;
         }
-        case kOpBranchUnless:
-            op = Holds(op->operation, Read(op->left, registers), Read(op->right, registers))
+        case kZtNumberOpBranchUnless:
+            op = ZtNumberFormHolds(op->operation, Read(op->left, registers), Read(op->right, registers))
                      ? op + 1
                      : ops + op->target;
             break;
-        case kOpJump:
+        case kZtNumberOpJump:
             op = ops + op->target;
             break;
-        case kOpLoad:
+        case kZtNumberOpLoad:
             registers[op->result] = op->left.constant;
             op++;
             break;
-        case kOpCall: {
+        case kZtNumberOpCall: {
             // What a call site does before each call: the abort key, an exit to top cleared for a
             // function, and what waits between statements; then the callee's recursion guard.
             if (g_screen != nullptr && g_screen->AbortKeyPressed()) {
@@ -370,10 +487,13 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
             op++;
             break;
         }
-        case kOpReturn:
+        case kZtNumberOpReturn:
             r_answer = registers[op->result];
             return true;
-        case kOpFallOff:
+        case kZtNumberOpFallOff:
+        case kZtNumberOpStore:
+        case kZtNumberOpArithmeticStore:
+        case kZtNumberOpEndTurn:
             form->dead = true;
             s_give_up = GiveUp::kRetry;
             return false;
@@ -416,4 +536,26 @@ bool ZtNumberFormRunCall(ZtHandler* handler, ZtParameter* parameters, uint32_t c
     if (Run(form, arguments, r_answer)) return true;
     r_suspend = s_give_up == GiveUp::kSuspend;
     return false;
+}
+
+// ---- Running loop forms.
+
+bool ZtLoopFormResolve(const ZtLoopForm* form, ZtExecContext& context, ZtVariable** r_variables)
+{
+    for (uint32_t i = 0; i < form->variable_count; i++) {
+        // As the statements' own fast ways find them: a read as ReadFastNumber, a store as
+        // StoreFastNumber.
+        ZtVariableRef* reference = form->variables[i];
+        ZtVariable* variable = form->stored[i] ? reference->GetWholeVariable(context)
+                                               : reference->GetWholeArgumentVariable(context);
+        if (variable == nullptr) return false;
+        r_variables[i] = variable;
+    }
+    return true;
+}
+
+ZtStatement* ZtLoopFormStatement(const ZtLoopForm* form, uint32_t entry, int32_t& r_parent)
+{
+    r_parent = form->entries[entry].parent;
+    return form->entries[entry].statement;
 }

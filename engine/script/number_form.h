@@ -8,16 +8,27 @@
 // is not finite, the recursion limit, the abort key, a script changed since it was compiled) gives
 // up and the call runs again the general way from its start, which then does and reports exactly
 // what it always does.
+//
+// The body of a counting loop has a number form of its own (a loop form) when its statements only
+// put, add, subtract, multiply or divide arithmetic over numbers and plain variables into plain
+// variables, choose between such statements with "if" over comparisons of numbers, and end the
+// turn with "exit repeat" or "next repeat". Its statements change variables, so a turn cannot be
+// run again from its start: a turn stops at the first statement whose operands are not all numbers
+// (or whose result is not finite, or whose variable refuses a number) before that statement has
+// done anything, and the loop runs that statement and the rest of the turn the general way.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/include/zt_foundation.h"
 
+class ZtExecContext;
 class ZtHandler;
 class ZtHandlerList;
 class ZtParameter;
 class ZtStatement;
+class ZtVariable;
+class ZtVariableRef;
 
 // Where a value of the program comes from: one of the running call's registers (its parameters
 // first), or a constant. A text constant (a number token as written) reads as its number in
@@ -29,8 +40,11 @@ struct ZtNumberOperand
         kRegister,
         kNumber,
         kText,
+        // A variable of a loop form, read as the number it holds.
+        kVariable,
     };
     Kind kind = kRegister;
+    // The register, or for kVariable the loop form's variable.
     uint8_t reg = 0;
     double constant = 0;
 };
@@ -42,6 +56,8 @@ enum class ZtNumberOperation : uint8_t
     kAdd,
     kSubtract,
     kMultiply,
+    // Only in loop forms: "divide".
+    kDivide,
     kLess,
     kLessOrEqual,
     kGreater,
@@ -52,6 +68,8 @@ enum class ZtNumberOperation : uint8_t
 
 // A compiled program; owned by its handler.
 struct ZtNumberForm;
+// A compiled loop body; owned by its loop statement.
+struct ZtLoopForm;
 void ZtNumberFormDestroy(ZtNumberForm* form);
 
 // What the statements and expressions add to the program of the handler being compiled. Each
@@ -60,14 +78,25 @@ class ZtNumberFormBuilder
 {
 public:
     ZtNumberFormBuilder(ZtHandler* handler, ZtHandlerList* list);
+    // A builder of a loop form.
+    ZtNumberFormBuilder();
     ~ZtNumberFormBuilder();
 
     // The compiled program (null when the handler has none), for the handler to own.
     ZtNumberForm* Build();
+    // The compiled loop form (null when the body has none), for the loop statement to own.
+    ZtLoopForm* BuildLoop();
 
     ZtHandler* GetHandler() const { return m_handler; }
     // Parameter `index` of the handler being compiled.
     bool Parameter(uint32_t index, ZtNumberOperand& r_operand);
+    // A variable read as a number: in a function, one of its own parameters; in a loop, a variable
+    // without indexes.
+    bool Variable(ZtVariableRef* variable, ZtNumberOperand& r_operand);
+    // Loops only: the number into a variable without indexes that is no parameter.
+    bool Store(ZtVariableRef* variable, const ZtNumberOperand& value);
+    // Loops only: the turn ends with `status` ("exit repeat", "next repeat").
+    bool EndTurn(uint32_t status);
     // `operation` of two operands into a new register (arithmetic) or a branch taken when the
     // comparison does not hold, to be placed with PlaceBranch.
     bool Arithmetic(ZtNumberOperation operation, const ZtNumberOperand& left, const ZtNumberOperand& right,
@@ -84,8 +113,9 @@ public:
     // The statements of a list, in order.
     bool Statements(ZtStatement* first);
 
-    // One instruction of the program (number_form.cpp).
+    // One instruction of the program, and a statement of a loop form (number_form.cpp).
     struct Op;
+    struct Entry;
 
 private:
     ZtNumberFormBuilder(const ZtNumberFormBuilder&) = delete;
@@ -101,6 +131,15 @@ private:
     uint32_t m_capacity = 0;
     uint32_t m_registers = 0;
     bool m_failed = false;
+    bool m_loop = false;
+    // Loops: the statements met (each with the "if" it is in), the one whose instructions are being
+    // added, the "if" whose branches are being compiled (-1: none), and the variables.
+    Entry* m_entries = nullptr;
+    uint32_t m_entry_count = 0;
+    int32_t m_entry = -1;
+    int32_t m_parent = -1;
+    ZtVariableRef** m_variables = nullptr;
+    uint32_t m_variable_count = 0;
 };
 
 // Compiles `handler`'s number form when it has none yet (or its script's list changed since), with
@@ -146,3 +185,37 @@ inline bool ZtNumberFormTakeCarriedAbort()
     g_numberFormCarriedAbort = false;
     return true;
 }
+
+// ---- Loop forms.
+
+// The loop form of the body of a counting loop, or null when it has none. Compiled once: the
+// statement tree of a script never changes after parsing (a changed script is a new tree), and the
+// form refers to nothing outside it.
+ZtLoopForm* ZtLoopFormCreate(ZtStatement* body);
+void ZtLoopFormDestroy(ZtLoopForm* form);
+
+// The most variables a loop form reads or stores.
+constexpr uint32_t kZtLoopFormMostVariables = 32;
+
+// The variables of the running call that the form's variables are: false when one has none that a
+// number could be read from or stored into this way (then the turn runs the general way).
+bool ZtLoopFormResolve(const ZtLoopForm* form, ZtExecContext& context, ZtVariable** r_variables);
+
+// How a turn run by the form ended.
+enum class ZtLoopTurn : uint8_t
+{
+    // Every statement ran: `r_value` is the turn's status.
+    kFinished,
+    // Statement `r_value` could not run in the form and has done nothing: it and the rest of the turn
+    // run the general way.
+    kRunFrom,
+    // Statement `r_value` ran, and what waited after it has changed what a turn sees (the debugger
+    // became active): the rest of the turn runs the general way.
+    kRunAfter,
+};
+
+// ZtLoopFormRunTurn (number_form_program.h) runs one turn of the body over the resolved variables.
+
+// Statement `entry` of the form, with the index of the "if" whose branch holds it (-1 when it is a
+// statement of the body itself).
+ZtStatement* ZtLoopFormStatement(const ZtLoopForm* form, uint32_t entry, int32_t& r_parent);

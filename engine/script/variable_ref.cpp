@@ -411,8 +411,7 @@ ZtFastNumber ZtVariableRef::EvalFastNumber(ZtExecContext& context, double& r_num
 
 bool ZtVariableRef::BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand)
 {
-    if (!IsParameter() || HasIndexes() || m_handler != builder.GetHandler()) return false;
-    return builder.Parameter(m_index, r_operand);
+    return builder.Variable(this, r_operand);
 }
 
 ZtStringRef ZtVariableRef::PeekText(ZtExecContext& context)

@@ -124,7 +124,7 @@ public:
     ZtStringRef PeekText(ZtExecContext& context);
     // A variable read fast holds a number, which Eval copies as it is.
     bool EvaluatesToNumber() const override { return true; }
-    // A parameter of the handler being compiled, read as a whole.
+    // A parameter of the handler being compiled, or a variable of a loop body, read as a whole.
     bool BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand) override;
     void Compile(ZtCompileContext* context) override;
     void CompileOut(ZtCompileContext* context) override;

@@ -6,13 +6,14 @@
 #include <new>
 
 #include "engine/exec/arrays.h"
-#include "engine/exec/math.h"
 #include "engine/exec/dialog_print_operations.h"
+#include "engine/exec/math.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/fast_operand.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/script/number_form.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
@@ -149,6 +150,30 @@ uint32_t ZtArithmeticStatement::Parse(ZtScanner& scanner)
         return kZtParseStatusError;
     }
     return kZtParseStatusNormal;
+}
+
+bool ZtArithmeticStatement::BuildNumberForm(ZtNumberFormBuilder& builder)
+{
+    ZtNumberOperation operation;
+    switch (m_kind) {
+    case kZtArithmeticAdd:
+        operation = ZtNumberOperation::kAdd;
+        break;
+    case kZtArithmeticSubtract:
+        operation = ZtNumberOperation::kSubtract;
+        break;
+    case kZtArithmeticMultiply:
+        operation = ZtNumberOperation::kMultiply;
+        break;
+    default:
+        operation = ZtNumberOperation::kDivide;
+        break;
+    }
+    // The target is read first, as the left operand: "subtract 2 from x" is x - 2.
+    ZtNumberOperand source, target, result;
+    return m_target_variable != nullptr && !m_target_variable->DesignatesElement() &&
+           m_source->BuildNumberForm(builder, source) && builder.Variable(m_target_variable, target) &&
+           builder.Arithmetic(operation, target, source, result) && builder.Store(m_target_variable, result);
 }
 
 namespace {

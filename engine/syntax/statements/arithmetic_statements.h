@@ -26,6 +26,8 @@ public:
     ~ZtArithmeticStatement() override;
     uint32_t Parse(ZtScanner& scanner) override;
     void Exec(ZtExecContext& context) override;
+    // A number into a variable that holds one, as Exec's fast way changes it.
+    bool BuildNumberForm(ZtNumberFormBuilder& builder) override;
 
 private:
     // The container: a variable with its index path, else a chunk in container mode.

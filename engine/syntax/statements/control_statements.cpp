@@ -325,6 +325,7 @@ ZtRepeatStatement::~ZtRepeatStatement()
     delete m_variable;
     delete m_step_expression;
     ZtDeleteStatementList(m_body);
+    ZtLoopFormDestroy(m_loop_form);
 }
 
 uint32_t ZtRepeatStatement::CountStatements()
@@ -535,8 +536,12 @@ void ZtRepeatStatement::Exec(ZtExecContext& context)
         ZtExecRepeatWhile(context, m_body, m_main, m_line, m_column);
         return;
     case kZtRepeatFormWith:
+        if (!m_loop_form_built) {
+            m_loop_form = ZtLoopFormCreate(m_body);
+            m_loop_form_built = true;
+        }
         ZtExecRepeatWith(context, m_body, m_variable, m_start, m_main, m_step_expression, m_step, m_line,
-                         m_column);
+                         m_column, m_loop_form);
         return;
     default:
         ZtExecRepeatForever(context, m_body, m_line, m_column);
@@ -770,6 +775,11 @@ void ZtExitStatement::Exec(ZtExecContext& context)
     context.SetStatus(status);
 }
 
+bool ZtExitStatement::BuildNumberForm(ZtNumberFormBuilder& builder)
+{
+    return m_kind == kZtExecStatusExitRepeat && builder.EndTurn(kZtExecStatusExitRepeat);
+}
+
 uint32_t ZtNextStatement::Parse(ZtScanner& scanner)
 {
     SetPosition(scanner);
@@ -791,6 +801,11 @@ void ZtNextStatement::Exec(ZtExecContext& context)
     uint32_t status = context.GetStatus();
     ZtExecNextRepeat(status);
     context.SetStatus(status);
+}
+
+bool ZtNextStatement::BuildNumberForm(ZtNumberFormBuilder& builder)
+{
+    return builder.EndTurn(kZtExecStatusNextRepeat);
 }
 
 void ZtBreakStatement::Exec(ZtExecContext& context)

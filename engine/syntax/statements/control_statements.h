@@ -51,6 +51,8 @@ enum ZtRepeatForm : uint16_t
     kZtRepeatFormWith = 7,
 };
 
+struct ZtLoopForm;
+
 class ZtRepeatStatement : public ZtStatement
 {
 public:
@@ -72,6 +74,9 @@ private:
     ZtExpression* m_step_expression = nullptr;
     ZtStatement* m_body = nullptr;
     uint16_t m_each_unit = 0;
+    // The counting loop's body compiled on its first run (null when it has none).
+    ZtLoopForm* m_loop_form = nullptr;
+    bool m_loop_form_built = false;
 };
 
 class ZtSwitchStatement : public ZtStatement
@@ -112,6 +117,8 @@ class ZtExitStatement : public ZtStatement
 public:
     uint32_t Parse(ZtScanner& scanner) override;
     void Exec(ZtExecContext& context) override;
+    // "exit repeat" ends a turn of a loop form.
+    bool BuildNumberForm(ZtNumberFormBuilder& builder) override;
     uint32_t GetKind() const { return m_kind; }
 
 private:
@@ -123,6 +130,7 @@ class ZtNextStatement : public ZtStatement
 public:
     uint32_t Parse(ZtScanner& scanner) override;
     void Exec(ZtExecContext& context) override;
+    bool BuildNumberForm(ZtNumberFormBuilder& builder) override;
 };
 
 class ZtBreakStatement : public ZtStatement

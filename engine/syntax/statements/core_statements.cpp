@@ -454,6 +454,14 @@ void ZtPutStatement::Exec(ZtExecContext& context)
     ZtValueRelease(value);
 }
 
+bool ZtPutStatement::BuildNumberForm(ZtNumberFormBuilder& builder)
+{
+    ZtNumberOperand value;
+    return m_kind == kZtPutInto && m_target_variable != nullptr && m_append == nullptr &&
+           m_join_after == nullptr && m_value->EvaluatesToNumber() &&
+           m_value->BuildNumberForm(builder, value) && builder.Store(m_target_variable, value);
+}
+
 void ZtPutStatement::ExecCookie(ZtExecContext& context)
 {
     ZtStringRef name = nullptr, value = nullptr, path = nullptr, domain = nullptr;

@@ -38,6 +38,8 @@ public:
     ~ZtPutStatement() override;
     uint32_t Parse(ZtScanner& scanner) override;
     void Exec(ZtExecContext& context) override;
+    // A number into a variable, as Exec's fast way stores one.
+    bool BuildNumberForm(ZtNumberFormBuilder& builder) override;
 
     uint8_t GetKind() const { return m_kind; }
     uint8_t GetFlags() const { return m_flags; }

@@ -11,6 +11,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
 #include "engine/script/handler.h"
 #include "tests/support/script_run_fixture.h"
@@ -158,6 +159,161 @@ TEST_F(NumberFormTest, AbortKeyStopsTheRunOnce)
     g_screen = saved;
     EXPECT_EQ(next.status, 1u);
     EXPECT_EQ(next.log, std::vector<std::string>{"987"});
+}
+
+// ---- Loop forms: the body of a counting loop of number statements runs as a program over the
+// variables; each case runs once so and once with the programs suspended (every turn the general
+// way), and both must log, answer and report the same.
+
+struct LoopCase
+{
+    const char* body;
+    const char* more;
+    bool succeeds;
+};
+
+const LoopCase kLoopCases[] = {
+    // Every statement shape, nested and block "if" with "else".
+    {"put 0 into s\nput 0 into t\nput 0 into u\nput 1 into v\nput 1e6 into w\n"
+     "repeat with i = 1 to 60\nput s + i * 2 - (i - 1) into s\nadd i to t\nsubtract 0.5 from u\n"
+     "multiply v by 1.5\ndivide w by 2\n"
+     "if i < 30 then\nif i <> 7 then add 1 to t else subtract 100 from t\nelse\nput t - 1 into t\nend if\n"
+     "end repeat\nput s && t && u && v && w & cr after $log",
+     "", true},
+    // A variable holding text in some turns: from that statement on the turn goes the general way,
+    // inside an "if" too, and the sums are the same.
+    {"put \"10\" into s\nput \"2\" into x\nput \"3\" into q\nput 0 into z\nrepeat with i = 1 to 8\n"
+     "put s + i into s\nif i > 2 then\nput i into y\nput x + 1 into y\nput y + z into z\nend if\n"
+     "put z + 1 into z\nif i = 4 then put q into x\nif i = 6 then put y + 1 into x\nend repeat\n"
+     "put s && y && z & cr after $log",
+     "", true},
+    // A text that is no number: the error and its position.
+    {"put 0 into s\nput 1 into x\nput \"abc\" into q\nrepeat with i = 1 to 5\nput s + i into s\n"
+     "put s + x into s\nif i = 3 then put q into x\nend repeat",
+     "", false},
+    // Results that are not finite, and a division by zero: the error at the statement.
+    {"put 1e300 into b\nrepeat with i = 1 to 5\nmultiply b by 1e5\nend repeat", "", false},
+    {"put 8 into b\nput 3 into d\nrepeat with i = 1 to 5\nsubtract 1 from d\ndivide b by d\nend repeat", "",
+     false},
+    {"put 1e300 into b\nput 0 into c\nrepeat with i = 1 to 5\nif i > 2 then put b * b into c\nend repeat", "",
+     false},
+    // A body that changes the loop variable changes the count.
+    {"put 0 into n\nrepeat with i = 1 to 20\nadd 2 to i\nadd 1 to n\nend repeat\n"
+     "repeat with j = 10 down to 1\nsubtract 1 from j\nadd 1 to n\nend repeat\nput i && j && n & cr after "
+     "$log",
+     "", true},
+    // "exit repeat" and "next repeat" inside "if".
+    {"put 0 into s\nrepeat with i = 1 to 100\nif i < 3 then next repeat\nadd i to s\n"
+     "if s > 40 then\nexit repeat\nend if\nend repeat\nput i && s & cr after $log",
+     "", true},
+    // A global and a parameter; a parameter as the target goes the general way.
+    {"global gTotal\nput 0 into gTotal\ng 5\nput gTotal & cr after $log",
+     "on g p\nglobal gTotal\nrepeat with i = 1 to p\nadd p * i to gTotal\nput gTotal - p into q\nend repeat\n"
+     "repeat with i = 1 to 3\nadd 1 to p\nend repeat\nput q && p & cr after $log\nend g\n",
+     true},
+    // The number format applies when a number becomes text.
+    {"set the numberFormat to \"0.00\"\nput 0 into s\nrepeat with i = 1 to 6\nput s + i * 0.25 into s\n"
+     "end repeat\nput s & cr after $log\nput s into t\nput t & \"|\" & (s = 5.25) & cr after $log",
+     "", true},
+    // Octal reading changes what number constants read as.
+    {"set the convertOctals to true\nput 0 into s\nrepeat with i = 1 to 3\nput s + 010 into s\n"
+     "add 011 to s\nend repeat\nput s & cr after $log",
+     "", true},
+};
+
+TEST_F(NumberFormTest, LoopFormsAnswerAndReportAsTheStatements)
+{
+    for (const LoopCase& c : kLoopCases) {
+        SCOPED_TRACE(c.body);
+        const FormCase run = {c.body, c.more, nullptr, c.succeeds};
+        Outcome general = RunOnce(run, true);
+        Outcome compiled = RunOnce(run, false);
+        EXPECT_EQ(compiled.status, general.status);
+        EXPECT_EQ(compiled.status == 1, c.succeeds);
+        EXPECT_EQ(compiled.log, general.log);
+        EXPECT_EQ(compiled.errors, general.errors);
+    }
+}
+
+// Which bodies have a loop form: the statements of a handler stand for a loop's body.
+TEST_F(NumberFormTest, LoopFormsOnlyOfNumberStatements)
+{
+    struct Case
+    {
+        const char* body;
+        bool compiled;
+    };
+    const Case kCases[] = {
+        {"put s + i into s", true},
+        {"add 2 to s\nsubtract 0.5 from s", true},
+        {"put s + i * 2 - (i - 1) into s", true},
+        {"if i < 30 then\nif i <> 7 then add 1 to t else subtract 100 from t\nelse\nput t - 1 into t\nend if",
+         true},
+        {"if i <> 7 then add 1 to t\nelse subtract 100 from t", true},
+        {"add i to s\nsubtract 1 from t\nmultiply u by 2\ndivide v by 3", true},
+        {"put -x into y\nput x into y", true},
+        {"if i mod 2 = 0 then next repeat\nadd i to s", false},
+        {"if i < 2 then next repeat\nif i > 9 then exit repeat\nadd i to s", true},
+        {"if i < 2 and i > 0 then add i to s", false},
+        {"put 5 into s", false},
+        {"put s & i into s", false},
+        {"put s + f(i) into s", false},
+        {"put s + a[i] into s", false},
+        {"put s + i into a[i]", false},
+        {"put s + i after s", false},
+        {"add i to s\nget s", false},
+        {"exit to top", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.body);
+        std::string script = std::string("on t\n") + c.body + "\nend t\nfunction f n\nreturn n\nend f\n";
+        ASSERT_EQ(m_object.SetScript(script.c_str()), 1u);
+        ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "t");
+        ASSERT_NE(handler, nullptr);
+        ZtLoopForm* form = ZtLoopFormCreate(handler->GetStatements());
+        EXPECT_EQ(form != nullptr, c.compiled);
+        ZtLoopFormDestroy(form);
+    }
+}
+
+TEST_F(NumberFormTest, AbortKeyStopsALoopFormAtTheSameTurn)
+{
+    AbortingScreen screen;
+    ZtScreen* saved = g_screen;
+    g_screen = &screen;
+    const FormCase c = {"put 0 into s\nrepeat with i = 1 to 100\nadd i to s\nif s > 1000 then add 1 to s\n"
+                        "end repeat",
+                        "", nullptr, false};
+    screen.checks = 0;
+    screen.abort_at = 7;
+    Outcome general = RunOnce(c, true);
+    screen.checks = 0;
+    Outcome compiled = RunOnce(c, false);
+    g_screen = saved;
+    EXPECT_EQ(compiled.status, general.status);
+    EXPECT_EQ(compiled.errors, general.errors);
+    ASSERT_FALSE(Codes(ZtExecErrors).empty());
+}
+
+// While the debugger is active every statement of the body is seen: each turn goes the general way.
+TEST_F(NumberFormTest, TracedLoopShowsEveryStatement)
+{
+    const FormCase c = {"put 0 into s\nrepeat with i = 1 to 3\nadd i to s\nput s * 2 into t\nend repeat\n"
+                        "put s && t & cr after $log",
+                        "on trace h, l, c\nput l & cr after $log\nend trace\n", nullptr, true};
+    // The stop goes on tracing the stack it was started for.
+    g_traceStack = m_object.GetOwnStack();
+    g_debuggerTracing = true;
+    Outcome general = RunOnce(c, true);
+    g_debuggerTracing = true;
+    Outcome compiled = RunOnce(c, false);
+    g_debuggerTracing = false;
+    g_traceStack = nullptr;
+    EXPECT_EQ(compiled.status, general.status);
+    EXPECT_EQ(compiled.log, general.log);
+    // Two statements before the loop, three turns of two statements and the loop's header after
+    // each, the last statement, and the line logged.
+    EXPECT_EQ(compiled.log.size(), 15u);
 }
 
 } // namespace
