@@ -67,6 +67,39 @@ const SwitchCase kSwitchCases[] = {
      "break\ncase seen(3)\nend switch\nput gSeen & cr after $log",
      {"two", "12"},
      0},
+    // A whole number against cases of digits: only its own digits match, however the case's text
+    // reads as a number, and a case that is no plain digits is still compared as text.
+    {"put 1.0 into n\nswitch n + 0\ncase \"01\"\ncase \"1.0\"\ncase \" 1\"\ncase \"1e0\"\n"
+     "put \"a\" & cr after $log\nbreak\ncase \"1\"\nput \"b\" & cr after $log\nend switch",
+     {"b"},
+     0},
+    {"switch 0 * -1\ncase \"-0\"\nput \"a\" & cr after $log\nbreak\ncase 0\nput \"b\" & cr after $log\n"
+     "end switch\nswitch 2 - 5\ncase 3\ncase \"--3\"\nput \"c\" & cr after $log\nbreak\ncase \"-3\"\n"
+     "put \"d\" & cr after $log\nend switch",
+     {"b", "d"},
+     0},
+    {"switch 10 ^ 15 - 1\ncase \"999999999999999\"\nput \"a\" & cr after $log\nend switch\n"
+     "switch 10 ^ 15\ncase \"1000000000000000\"\nput \"b\" & cr after $log\nbreak\ndefault\n"
+     "put \"d\" & cr after $log\nend switch",
+     {"a", "b"},
+     0},
+    {"repeat with i = 0 to 3\nswitch i mod 3\ncase \"0\"\nput \"z\" & i & cr after $log\nbreak\ncase \"2\"\n"
+     "put \"t\" & i & cr after $log\nend switch\nend repeat",
+     {"z0", "t2", "z3"},
+     0},
+    // The number format decides the subject's text: padded digits, forced decimals.
+    {"set the numberFormat to \"00\"\nswitch 3 - 2\ncase 1\nput \"a\" & cr after $log\nbreak\n"
+     "case \"01\"\nput \"b\" & cr after $log\nend switch",
+     {"b"},
+     0},
+    {"set the numberFormat to \"#.00\"\nswitch 3 - 2\ncase 1\nput \"a\" & cr after $log\nbreak\n"
+     "case \"1.00\"\nput \"b\" & cr after $log\nend switch",
+     {"b"},
+     0},
+    {"set the numberFormat to \"0.###\"\nswitch 3 - 2\ncase \"1.0\"\nput \"a\" & cr after $log\nbreak\n"
+     "case 1\nput \"b\" & cr after $log\nend switch",
+     {"b"},
+     0},
     // A subject that fails ends the switch with its error.
     {"switch 1 / 0\ncase 1\nput \"a\" & cr after $log\nend switch", {}, 379},
 };
