@@ -251,7 +251,8 @@ bool ZtNumberFormPrepare(ZtHandler* handler)
     if (form != nullptr && form->serial == serial) return !form->dead;
     if (handler->HasNoNumberForm(serial)) return false;
     ZtNumberForm* built = nullptr;
-    if (handler->GetType() == kZtHandlerTypeFunction && !handler->IsPrivate() &&
+    ZtHandlerType type = handler->GetType();
+    if ((type == kZtHandlerTypeFunction || type == kZtHandlerTypeMessage) && !handler->IsPrivate() &&
         handler->BindsPlainly(handler->GetDeclaredParameterCount()) && handler->GetStatements() != nullptr) {
         ZtNumberFormBuilder builder(handler, list);
         if (builder.Statements(handler->GetStatements())) built = builder.Build();
