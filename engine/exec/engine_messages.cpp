@@ -77,18 +77,22 @@ void PutIntoIt(ZtExecContext& context, ZtStringRef constant)
 
 ZtStringRef DispatchAnswer(uint32_t status)
 {
-    static const ZtStringRef s_handled = ZtSTR("handled");
-    static const ZtStringRef s_passed = ZtSTR("passed");
-    static const ZtStringRef s_unhandled = ZtSTR("unhandled");
+    // Each text is made when first answered: a call asks for one only.
     switch (status) {
     case kZtExecStatusNormal:
-    case kZtExecStatusExitHandler:
+    case kZtExecStatusExitHandler: {
+        static const ZtStringRef s_handled = ZtSTR("handled");
         return s_handled;
-    case kZtExecStatusPassed:
+    }
+    case kZtExecStatusPassed: {
+        static const ZtStringRef s_passed = ZtSTR("passed");
         return s_passed;
+    }
     case kZtExecStatusNotHandled:
-    case kZtExecStatusHandlerNotFound:
+    case kZtExecStatusHandlerNotFound: {
+        static const ZtStringRef s_unhandled = ZtSTR("unhandled");
         return s_unhandled;
+    }
     default:
         return kZtEmptyString;
     }
