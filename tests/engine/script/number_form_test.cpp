@@ -134,6 +134,30 @@ TEST_F(NumberFormTest, AnswersAndErrorsAreThoseOfTheStatements)
     }
 }
 
+// A script replaced between runs: its calls run the new handlers' programs, not the old ones'.
+TEST_F(NumberFormTest, ReplacedHandlersAnswerWithTheirOwnPrograms)
+{
+    const FormCase kRuns[] = {
+        {"twice 3\nput the result & cr after $log\nput fib(7) & cr after $log",
+         "on twice n\nreturn n * 2\nend twice\nfunction fib n\nif n < 2 then return n\n"
+         "return fib(n - 1) + fib(n - 2)\nend fib\n",
+         "twice", true, kZtHandlerTypeMessage},
+        {"twice 3\nput the result & cr after $log\nput fib(7) & cr after $log",
+         "on twice n\nreturn n * 3\nend twice\nfunction fib n\nif n < 2 then return 1\n"
+         "return fib(n - 1) + fib(n - 2)\nend fib\n",
+         "twice", true, kZtHandlerTypeMessage},
+    };
+    const std::vector<std::string> kLogs[] = {{"6", "13"}, {"9", "21"}};
+    for (uint32_t i = 0; i < 2; i++) {
+        Outcome outcome = RunOnce(kRuns[i], false);
+        EXPECT_EQ(outcome.status, 1u);
+        EXPECT_EQ(outcome.log, kLogs[i]);
+        ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "twice");
+        ASSERT_NE(handler, nullptr);
+        EXPECT_TRUE(ZtNumberFormPrepare(handler));
+    }
+}
+
 TEST_F(NumberFormTest, RecursionLimitIsReportedAsTheStatementsReportIt)
 {
     char here;

@@ -62,6 +62,11 @@ const SwitchCase kSwitchCases[] = {
     {"pick 1\npick \"1.0\"\npick 2 / 2\npick \"X\"\npick empty",
      {"one", "one point zero", "one", "x", "none"},
      0},
+    // Texts that read as 1 are not the text "1"; the numbers they read as are.
+    {"pick \"01\"\npick \" 1\"\npick \"1e0\"\npick \"01\" + 0\npick \" 1\" + 0\npick \"1e0\" * 1\npick 1.0 * "
+     "1",
+     {"none", "none", "none", "one", "one", "one", "one"},
+     0},
     // Cases that are not constants are evaluated in order, up to the one that matches.
     {"global gSeen\nput empty into gSeen\nswitch 2\ncase seen(1)\ncase seen(2)\nput \"two\" & cr after $log\n"
      "break\ncase seen(3)\nend switch\nput gSeen & cr after $log",
