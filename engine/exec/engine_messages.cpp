@@ -65,16 +65,6 @@ void ReleaseParts(ZtStringRef name, ZtStringRef* parts, uint32_t count)
     delete[] parts;
 }
 
-// One of the dispatch's answers, a string constant, into "it": "it" holds the constant itself, as
-// it holds the constant empty string, so that no string is made or copied for every dispatch.
-void PutIntoIt(ZtExecContext& context, ZtStringRef constant)
-{
-    ZtExecValue slot = ZtExecValueMakeNone();
-    slot.type = kZtExecValueTypeStringRef;
-    slot.stringref_value = ZtRetain(constant);
-    context.SetItToExecValue(slot);
-}
-
 ZtStringRef DispatchAnswer(uint32_t status)
 {
     // Each text is made when first answered: a call asks for one only.
@@ -390,7 +380,7 @@ void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameR
     }
     ZtObject* object = target != nullptr ? target : context.GetObject();
     if (object == nullptr) {
-        PutIntoIt(context, DispatchAnswer(kZtExecStatusNotHandled));
+        context.SetItToConstant(DispatchAnswer(kZtExecStatusNotHandled));
         return;
     }
     ZtStack* saved_default = g_defaultStack;
@@ -430,7 +420,9 @@ void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameR
         if (handled == kZtExecStatusError) context.Throw(675, ZtNameGetString(message));
         if (!(status == kZtExecStatusPassed && handled == kZtExecStatusNotHandled)) status = handled;
     }
-    PutIntoIt(context, DispatchAnswer(status));
+    // "It" holds the answer's constant itself, as it holds the constant empty string: no string is
+    // made or copied for every dispatch.
+    context.SetItToConstant(DispatchAnswer(status));
 
     if (g_defaultStack == dispatch_default) g_defaultStack = saved_default;
     g_targetObject = saved_target;

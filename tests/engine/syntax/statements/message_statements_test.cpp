@@ -73,6 +73,12 @@ const DispatchCase kDispatchCases[] = {
      "put \"[\" & the result & \"]\" & cr after $log\nif i = 1 then put \"bumpvalue\" into n\n"
      "if i = 2 then put \"nothere\" into n\nend repeat\nput it & cr after $log",
      {"[3]", "[]", "[]", "unhandled"}},
+    // A name whose text changes in place between calls.
+    {"put \"tri\" into n\nput \"ple\" after n\nrepeat 2\ndispatch n with 2\nput it && the result & cr after "
+     "$log\n"
+     "end repeat\nput \"x\" after n\ndispatch n with 2\nput it & cr after $log\ndelete the last char of n\n"
+     "dispatch n with 5\nput it && the result & cr after $log",
+     {"handled 6", "handled 6", "unhandled", "handled 15"}},
 };
 
 class DispatchStatements : public DispatchTest, public testing::WithParamInterface<DispatchCase>
