@@ -65,30 +65,24 @@ void ReleaseParts(ZtStringRef name, ZtStringRef* parts, uint32_t count)
     delete[] parts;
 }
 
-// One of the dispatch's answers, a string constant, into "it": "it" holds the constant itself, as
-// it holds the constant empty string, so that no string is made or copied for every dispatch.
-void PutIntoIt(ZtExecContext& context, ZtStringRef constant)
-{
-    ZtExecValue slot = ZtExecValueMakeNone();
-    slot.type = kZtExecValueTypeStringRef;
-    slot.stringref_value = ZtRetain(constant);
-    context.SetItToExecValue(slot);
-}
-
 ZtStringRef DispatchAnswer(uint32_t status)
 {
-    static const ZtStringRef s_handled = ZtSTR("handled");
-    static const ZtStringRef s_passed = ZtSTR("passed");
-    static const ZtStringRef s_unhandled = ZtSTR("unhandled");
+    // Each text is made when first answered: a call asks for one only.
     switch (status) {
     case kZtExecStatusNormal:
-    case kZtExecStatusExitHandler:
+    case kZtExecStatusExitHandler: {
+        static const ZtStringRef s_handled = ZtSTR("handled");
         return s_handled;
-    case kZtExecStatusPassed:
+    }
+    case kZtExecStatusPassed: {
+        static const ZtStringRef s_passed = ZtSTR("passed");
         return s_passed;
+    }
     case kZtExecStatusNotHandled:
-    case kZtExecStatusHandlerNotFound:
+    case kZtExecStatusHandlerNotFound: {
+        static const ZtStringRef s_unhandled = ZtSTR("unhandled");
         return s_unhandled;
+    }
     default:
         return kZtEmptyString;
     }
@@ -386,7 +380,7 @@ void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameR
     }
     ZtObject* object = target != nullptr ? target : context.GetObject();
     if (object == nullptr) {
-        PutIntoIt(context, DispatchAnswer(kZtExecStatusNotHandled));
+        context.SetItToConstant(DispatchAnswer(kZtExecStatusNotHandled));
         return;
     }
     ZtStack* saved_default = g_defaultStack;
@@ -426,7 +420,9 @@ void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameR
         if (handled == kZtExecStatusError) context.Throw(675, ZtNameGetString(message));
         if (!(status == kZtExecStatusPassed && handled == kZtExecStatusNotHandled)) status = handled;
     }
-    PutIntoIt(context, DispatchAnswer(status));
+    // "It" holds the answer's constant itself, as it holds the constant empty string: no string is
+    // made or copied for every dispatch.
+    context.SetItToConstant(DispatchAnswer(status));
 
     if (g_defaultStack == dispatch_default) g_defaultStack = saved_default;
     g_targetObject = saved_target;

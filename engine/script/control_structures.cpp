@@ -516,14 +516,6 @@ void ZtExecRepeatForEach(ZtExecContext& context, ZtStatement* body, ZtExpression
     ZtValueRelease(value);
 }
 
-ZtStringRef ZtSwitchCaseText(ZtExpression* expression)
-{
-    auto* literal = dynamic_cast<ZtLiteral*>(expression);
-    if (literal == nullptr || ZtValueGetTypeCode(literal->GetValue()) != kZtValueTypeCodeString)
-        return nullptr;
-    return static_cast<ZtStringRef>(literal->GetValue());
-}
-
 namespace {
 
 // Whether `text` is the number's text under `comparison`. Texts of digits, signs and points only
@@ -549,11 +541,63 @@ bool SameAsNumberText(ZtStringRef text, const ZtShortNumberText& number_text, bo
     return ZtStringIsEqualToNativeChars(text, chars, number_text.length, comparison);
 }
 
+// The whole numbers whose text the number format gives as plain digits without the formatter:
+// ZtUtilFormatRealShort's own range for them.
+constexpr double kPlainWholeLimit = 1e15;
+
+// The whole number that a plain text (IsPlainNumberText) is the digits of, as a whole number
+// within kPlainWholeLimit shows: an optional minus, no leading zero, not "-0".
+bool PlainDigitsOfWhole(const ZtNativeChar* chars, uint32_t length, int64_t& r_whole)
+{
+    uint32_t sign = length > 0 && chars[0] == '-' ? 1 : 0;
+    uint32_t digits = length - sign;
+    if (digits == 0 || digits > 15 || (digits > 1 && chars[sign] == '0')) return false;
+    int64_t whole = 0;
+    for (uint32_t i = sign; i < length; i++) {
+        if (chars[i] < '0' || chars[i] > '9') return false;
+        whole = whole * 10 + (chars[i] - '0');
+    }
+    if (sign != 0 && whole == 0) return false;
+    r_whole = sign != 0 ? -whole : whole;
+    return true;
+}
+
+// Whether a number subject shows as the plain digits of a whole number in the context's number
+// format (what ZtUtilFormatRealShort gives it then), and which.
+bool ShowsAsPlainWhole(const ZtExecContext& context, double number, int64_t& r_whole)
+{
+    // No forced decimals, and a width that pads no digit.
+    uint16_t maximum = context.GetNumberFormatMaximum();
+    if (context.GetNumberFormatMinimum() != 0 ||
+        int(context.GetNumberFormatWidth()) - (maximum != 0 ? int(maximum) + 1 : 0) > 1)
+        return false;
+    if (!(number > -kPlainWholeLimit && number < kPlainWholeLimit) || number != double(int64_t(number)))
+        return false;
+    // -0 shows as "0".
+    r_whole = int64_t(number);
+    return true;
+}
+
 } // namespace
+
+ZtSwitchConstant ZtSwitchCaseConstant(ZtExpression* expression)
+{
+    ZtSwitchConstant constant;
+    auto* literal = dynamic_cast<ZtLiteral*>(expression);
+    if (literal == nullptr || ZtValueGetTypeCode(literal->GetValue()) != kZtValueTypeCodeString)
+        return constant;
+    constant.text = static_cast<ZtStringRef>(literal->GetValue());
+    const ZtNativeChar* chars = ZtStringGetNativeCharPtr(constant.text);
+    uint32_t length = ZtStringGetLength(constant.text);
+    if (chars != nullptr && length > 0 && IsPlainNumberText(chars, length))
+        constant.kind = PlainDigitsOfWhole(chars, length, constant.whole) ? ZtSwitchConstant::kWhole
+                                                                          : ZtSwitchConstant::kNoWhole;
+    return constant;
+}
 
 void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression* const* cases,
                   const uint32_t* case_indexes, uint32_t case_count, int32_t default_index,
-                  ZtStatement* statements, uint16_t, uint16_t, const ZtStringRef* case_texts)
+                  ZtStatement* statements, uint16_t, uint16_t, const ZtSwitchConstant* constants)
 {
     auto eval_string = [&](ZtExpression* expression, uint32_t code, ZtStringRef& r_text) {
         ZtValueRef value;
@@ -563,53 +607,76 @@ void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression*
         if (!converted) context.Throw(code);
         return converted;
     };
-    // A subject that is a number is compared as its text in the number format, made on the stack;
-    // `subject` stays null then.
+    // A subject that is a number is compared as its text in the number format, made on the stack
+    // when a case needs it; `subject` stays null then. A whole number shown as its plain digits is
+    // compared with a case of plain digits as the number those digits are, which is the same answer.
     ZtStringRef subject = nullptr;
-    ZtShortNumberText number_text;
+    double number = 0;
     bool number_subject = false;
+    bool whole_subject = false;
+    int64_t whole = 0;
     if (condition == nullptr) {
         subject = ZtRetain(kZtTrueString);
     } else {
-        double number;
         switch (condition->EvaluatesToNumber() ? condition->EvalFastNumber(context, number)
                                                : kZtFastNumberNone) {
         case kZtFastNumberFailed:
             context.Throw(585);
             return;
         case kZtFastNumberDone:
-            number_subject = ZtUtilFormatRealShort(number, context.GetNumberFormatWidth(),
-                                                   context.GetNumberFormatMaximum(),
-                                                   context.GetNumberFormatMinimum(), number_text);
-            if (!number_subject && !context.FormatReal(number, subject)) {
-                context.Throw(585);
-                return;
-            }
+            number_subject = true;
+            whole_subject = ShowsAsPlainWhole(context, number, whole);
             break;
         case kZtFastNumberNone:
             if (!eval_string(condition, 585, subject)) return;
             break;
         }
     }
-    bool number_plain =
-        number_subject &&
-        IsPlainNumberText(reinterpret_cast<const ZtNativeChar*>(number_text.chars), number_text.length);
+    ZtShortNumberText number_text;
+    bool number_text_made = false;
+    bool number_plain = false;
+    // The number's text, once: false when it fails (an error thrown).
+    auto make_number_text = [&]() {
+        if (number_text_made || subject != nullptr) return true;
+        number_text_made =
+            ZtUtilFormatRealShort(number, context.GetNumberFormatWidth(), context.GetNumberFormatMaximum(),
+                                  context.GetNumberFormatMinimum(), number_text);
+        if (number_text_made) {
+            number_plain = IsPlainNumberText(reinterpret_cast<const ZtNativeChar*>(number_text.chars),
+                                             number_text.length);
+            return true;
+        }
+        if (context.FormatReal(number, subject)) return true;
+        context.Throw(585);
+        return false;
+    };
+    if (number_subject && !whole_subject && !make_number_text()) return;
     int32_t index = default_index;
     for (uint32_t i = 0; i < case_count; i++) {
         // A text constant is its own text: compared as it stands (the statement holds it), without an
         // evaluation.
-        ZtStringRef text = nullptr;
-        bool constant = case_texts != nullptr && case_texts[i] != nullptr;
-        if (constant) {
-            text = case_texts[i];
-        } else if (!eval_string(cases[i], 586, text)) {
-            ZtValueRelease(subject);
-            return;
+        const ZtSwitchConstant* constant =
+            constants != nullptr && constants[i].text != nullptr ? &constants[i] : nullptr;
+        bool match;
+        if (whole_subject && constant != nullptr && constant->kind != ZtSwitchConstant::kText) {
+            match = constant->kind == ZtSwitchConstant::kWhole && constant->whole == whole;
+        } else {
+            ZtStringRef text = nullptr;
+            if (constant != nullptr) {
+                text = constant->text;
+            } else if (!eval_string(cases[i], 586, text)) {
+                ZtValueRelease(subject);
+                return;
+            }
+            if (number_subject && !make_number_text()) {
+                if (constant == nullptr) ZtValueRelease(text);
+                return;
+            }
+            match = number_text_made
+                        ? SameAsNumberText(text, number_text, number_plain, context.GetStringComparisonType())
+                        : ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
+            if (constant == nullptr) ZtValueRelease(text);
         }
-        bool match = number_subject ? SameAsNumberText(text, number_text, number_plain,
-                                                       context.GetStringComparisonType())
-                                    : ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
-        if (!constant) ZtValueRelease(text);
         if (match) {
             index = int32_t(case_indexes[i]);
             break;

@@ -57,18 +57,35 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
 void ZtExecRepeatForEach(ZtExecContext& context, ZtStatement* body, ZtExpression* container,
                          ZtVariableRef* variable, uint32_t unit, uint16_t line, uint16_t column);
 
+// A case of a switch that is a text constant, as the statement holds it: compared without
+// evaluating the case.
+struct ZtSwitchConstant
+{
+    // What the text is against a subject that is a whole number shown as its plain digits.
+    enum Kind : uint8_t
+    {
+        kText,    // any text: compared as texts are
+        kWhole,   // the plain digits of the whole number `whole` ("-12", "0", "7")
+        kNoWhole, // digits, signs and points that no whole number shows as ("01", "1.0", "-0")
+    };
+    // Borrowed from the case; null for a case to evaluate.
+    ZtStringRef text = nullptr;
+    Kind kind = kText;
+    int64_t whole = 0;
+};
+
 // `condition` may be null (the value "true"). Case `i` starts at statement `case_indexes[i]` of
-// `statements`; a negative `default_index` means no default. `case_texts`, when given, holds for
-// each case the text of a case that is a text constant (borrowed), which is compared without
-// evaluating the case, or null for a case to evaluate.
+// `statements`; a negative `default_index` means no default. `constants`, when given, tells for
+// each case whether it is a text constant (ZtSwitchCaseConstant), which is compared without
+// evaluating the case.
 void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression* const* cases,
                   const uint32_t* case_indexes, uint32_t case_count, int32_t default_index,
                   ZtStatement* statements, uint16_t line, uint16_t column,
-                  const ZtStringRef* case_texts = nullptr);
+                  const ZtSwitchConstant* constants = nullptr);
 
-// The text of an expression that is a text constant (borrowed), or null: what a switch compares a
-// case by without evaluating it.
-ZtStringRef ZtSwitchCaseText(ZtExpression* expression);
+// What a switch compares a case by without evaluating it: the text of an expression that is a text
+// constant (borrowed) and what that text is against a whole number; a null text for any other case.
+ZtSwitchConstant ZtSwitchCaseConstant(ZtExpression* expression);
 
 // `catch_variable` may be null.
 void ZtExecTry(ZtExecContext& context, ZtStatement* try_list, ZtStatement* catch_list,

@@ -160,6 +160,8 @@ public:
     // Puts a copy of the value (or the slot, whose ownership passes; or the empty string) into "it".
     void SetItToValue(ZtValueRef value);
     void SetItToExecValue(ZtExecValue& x_slot);
+    // SetItToValue for a constant text (borrowed), which "it" may hold already.
+    void SetItToConstant(ZtStringRef constant);
     void SetItToEmpty();
     // The name as a variable of the context's handler, else of its handler list: a new reference the
     // caller deletes, or null.

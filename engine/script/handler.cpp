@@ -14,8 +14,8 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
 #include "engine/script/handler_list.h"
-#include "engine/script/number_form.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/script/number_form.h"
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
 #include "engine/script/statement.h"
@@ -346,8 +346,9 @@ uint32_t ZtHandler::NewLocal(ZtNameRef name, ZtValueRef initial_value, ZtVariabl
     if (m_depth > 0) {
         // A "do" inside the running call declares a local: the call gets its variable at once.
         Frame& frame = *m_frame;
-        void* grown = frame.locals_in_frame ? malloc(sizeof(ZtVariable*) * (size_t(index) + 1))
-                                            : realloc(frame.locals, sizeof(ZtVariable*) * (size_t(index) + 1));
+        void* grown = frame.locals_in_frame
+                          ? malloc(sizeof(ZtVariable*) * (size_t(index) + 1))
+                          : realloc(frame.locals, sizeof(ZtVariable*) * (size_t(index) + 1));
         if (grown == nullptr) return kZtParseStatusError;
         if (frame.locals_in_frame && index != 0) memcpy(grown, frame.locals, sizeof(ZtVariable*) * index);
         frame.locals_in_frame = false;
@@ -393,7 +394,8 @@ bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
 }
 
 // Inline in both callers: the common call pays no call for it.
-[[gnu::always_inline]] inline uint32_t ZtHandler::RunFrame(ZtExecContext& context, Frame& frame, bool locals_ok)
+[[gnu::always_inline]] inline uint32_t ZtHandler::RunFrame(ZtExecContext& context, Frame& frame,
+                                                           bool locals_ok)
 {
     uint16_t saved_declarations = m_local_declaration_count;
     uint16_t saved_constants = m_constant_count;
@@ -477,14 +479,17 @@ bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
     // Locals and constants that a "do" declared during the call go with it.
     if (m_local_declaration_count != saved_declarations)
         ZtDeclarationsTruncate(m_local_declarations, m_local_declaration_count, saved_declarations);
-    if (m_constant_count != saved_constants) ZtDeclarationsTruncate(m_constants, m_constant_count, saved_constants);
+    if (m_constant_count != saved_constants)
+        ZtDeclarationsTruncate(m_constants, m_constant_count, saved_constants);
     m_frame = saved;
     return result;
 }
 
 // Inline in Execute and ExecuteForCall, its callers.
-[[gnu::always_inline]] inline uint32_t ZtHandler::ExecutePlain(ZtExecContext& context, ZtParameter* first_bound,
-                                                             uint32_t bound_arguments, uint32_t argument_count)
+[[gnu::always_inline]] inline uint32_t ZtHandler::ExecutePlain(ZtExecContext& context,
+                                                               ZtParameter* first_bound,
+                                                               uint32_t bound_arguments,
+                                                               uint32_t argument_count)
 {
     // Each argument's value straight into a variable of this frame, which is the parameter, with no
     // container; a declared parameter without an argument is empty.
@@ -542,21 +547,21 @@ uint32_t ZtHandler::ExecuteForCall(ZtObject* object, ZtNameRef name, ZtParameter
 {
     // The recursion guard's error has named the object for the dialog already.
     if (!object->BeginOwnHandlerRun(this)) return kZtExecStatusError;
+    // A handler with a number form answers through "the result" as its "return" would; a run that
+    // gives up (or an answer that cannot be stored so) runs the statements instead.
     uint32_t status;
-    {
+    double answer;
+    bool suspend = false;
+    // A handler known to have no number form for its script as it stands does not ask.
+    if ((m_type == kZtHandlerTypeFunction || m_type == kZtHandlerTypeMessage) && m_handler_list != nullptr &&
+        !HasNoNumberForm(m_handler_list->GetSerial()) &&
+        ZtNumberFormRunCall(this, parameters, argument_count, answer, suspend) &&
+        g_resultVariable != nullptr && g_resultVariable->StoreNumber(answer)) {
+        status = kZtExecStatusNormal;
+    } else {
         ZtExecContext context(object, m_handler_list, this);
-        // A function with a number form answers through "the result" as its "return" would; a run
-        // that gives up (or an answer that cannot be stored so) runs the statements instead.
-        double answer;
-        bool suspend = false;
-        if (m_type == kZtHandlerTypeFunction &&
-            ZtNumberFormRunCall(this, parameters, argument_count, answer, suspend) &&
-            g_resultVariable != nullptr && g_resultVariable->StoreNumber(answer)) {
-            status = kZtExecStatusNormal;
-        } else {
-            ZtNumberFormSuspension suspension(suspend);
-            status = ExecutePlain(context, parameters, argument_count, argument_count);
-        }
+        ZtNumberFormSuspension suspension(suspend);
+        status = ExecutePlain(context, parameters, argument_count, argument_count);
     }
     object->EndOwnHandlerRun(status == kZtExecStatusError);
     // A handled message goes no further.
@@ -617,7 +622,8 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     ZtParameter* argument = first_bound;
     for (uint32_t j = 0; j < count && !failed; j++, made++) {
         bool declared = j < m_parameter_declaration_count;
-        bool by_reference = declared && m_reference_parameters != 0 && (m_parameter_declarations[j].flags & 1) != 0;
+        bool by_reference =
+            declared && m_reference_parameters != 0 && (m_parameter_declarations[j].flags & 1) != 0;
         ZtNameRef name = declared ? m_parameter_declarations[j].name : kZtEmptyName;
         if (by_reference) {
             // An element comes with its container, a whole variable as itself.
@@ -649,12 +655,14 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
                 failed = true;
                 break;
             }
-            ZtVariable* variable = ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name, value);
+            ZtVariable* variable =
+                ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name, value);
             bound[j] = new (inline_parameters[j].container)
                 ZtContainer(ZtContainer::BorrowKeys{}, variable, nullptr, 0);
         } else {
-            ZtVariable* variable = in_frame ? ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name)
-                                            : ZtVariable::Create(name);
+            ZtVariable* variable =
+                in_frame ? ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name)
+                         : ZtVariable::Create(name);
             if (variable == nullptr) {
                 failed = true;
                 break;

@@ -384,7 +384,8 @@ bool ZtNumberFormPrepare(ZtHandler* handler)
     if (form != nullptr && form->serial == serial) return !form->dead;
     if (handler->HasNoNumberForm(serial)) return false;
     ZtNumberForm* built = nullptr;
-    if (handler->GetType() == kZtHandlerTypeFunction && !handler->IsPrivate() &&
+    ZtHandlerType type = handler->GetType();
+    if ((type == kZtHandlerTypeFunction || type == kZtHandlerTypeMessage) && !handler->IsPrivate() &&
         handler->BindsPlainly(handler->GetDeclaredParameterCount()) && handler->GetStatements() != nullptr) {
         ZtNumberFormBuilder builder(handler, list);
         if (builder.Statements(handler->GetStatements())) built = builder.Build();
@@ -413,12 +414,10 @@ ZtNumberForm* CalleeForm(ZtHandler* callee, const ZtNumberForm* form)
     return callee->GetNumberForm();
 }
 
-// One call: false when the run gives up (s_give_up says how it is followed).
-bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
+// One call over `registers` (kZtNumberFormMostRegisters of them), which hold its arguments first: false when
+// the run gives up (s_give_up says how it is followed).
+bool Run(ZtNumberForm* form, double* registers, double& r_answer)
 {
-    double registers[kZtNumberFormMostRegisters];
-    for (uint32_t i = 0; i < form->parameter_count; i++)
-        registers[i] = arguments[i];
     const ZtNumberFormBuilder::Op* ops = form->ops;
     const ZtNumberFormBuilder::Op* op = ops;
     for (;;) {
@@ -480,10 +479,10 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
                 s_give_up = GiveUp::kRetry;
                 return false;
             }
-            double passed[ZtHandler::kPlainParameterCount];
+            double callee_registers[kZtNumberFormMostRegisters];
             for (uint32_t i = 0; i < op->argument_count; i++)
-                passed[i] = registers[op->arguments[i]];
-            if (!Run(callee, passed, registers[op->result])) return false;
+                callee_registers[i] = registers[op->arguments[i]];
+            if (!Run(callee, callee_registers, registers[op->result])) return false;
             op++;
             break;
         }
@@ -526,14 +525,21 @@ bool ZtNumberFormRunCall(ZtHandler* handler, ZtParameter* parameters, uint32_t c
     r_suspend = false;
     if (g_numberFormSuspended != 0 || g_messageWatch || g_pendingActions != 0 || ZtDebuggerIsActive())
         return false;
-    if (!ZtNumberFormPrepare(handler)) return false;
+    // A form compiled for the script as it stands is run at once; else it is compiled first.
     ZtNumberForm* form = handler->GetNumberForm();
+    ZtHandlerList* list = handler->GetHandlerList();
+    if (form == nullptr || list == nullptr || form->serial != list->GetSerial()) {
+        if (!ZtNumberFormPrepare(handler)) return false;
+        form = handler->GetNumberForm();
+    } else if (form->dead) {
+        return false;
+    }
     if (count != form->parameter_count) return false;
-    double arguments[ZtHandler::kPlainParameterCount];
+    double registers[kZtNumberFormMostRegisters];
     uint32_t i = 0;
     for (ZtParameter* p = parameters; p != nullptr && i < count; p = p->GetNext(), i++)
-        if (!ParameterNumber(p, arguments[i])) return false;
-    if (Run(form, arguments, r_answer)) return true;
+        if (!ParameterNumber(p, registers[i])) return false;
+    if (Run(form, registers, r_answer)) return true;
     r_suspend = s_give_up == GiveUp::kSuspend;
     return false;
 }

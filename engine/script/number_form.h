@@ -1,9 +1,9 @@
-// The number form of function handlers: a function whose statements only choose between numbers
-// and return one ("if" over comparisons of numbers, "return" of arithmetic over its parameters,
-// number constants and calls of such functions of the same script) is also compiled into a short
-// register program over doubles, which its calls run instead of the statements.
+// The number form of function and command handlers: a handler whose statements only choose between
+// numbers and return one ("if" over comparisons of numbers, "return" of arithmetic over its
+// parameters, number constants and calls of such functions of the same script) is also compiled
+// into a short register program over doubles, which its calls run instead of the statements.
 //
-// Such a function reads nothing but its parameters and changes nothing but "the result", which
+// Such a handler reads nothing but its parameters and changes nothing but "the result", which
 // only its caller reads. So a run that meets anything the program does not model (a result that
 // is not finite, the recursion limit, the abort key, a script changed since it was compiled) gives
 // up and the call runs again the general way from its start, which then does and reports exactly
@@ -147,7 +147,7 @@ private:
 bool ZtNumberFormPrepare(ZtHandler* handler);
 
 // Runs the number form of `handler` for a call of its own script with `parameters` (`count` of
-// them): true with the function's answer in `r_answer`, false when the call must run the general
+// them): true with the handler's answer in `r_answer`, false when the call must run the general
 // way (the handler has no number form, the arguments are not all numbers, a debugger or message
 // watch looks on, or the run gave up). The caller has checked that nothing comes before the
 // script's own handler on the call's path. `r_suspend` tells that the general run must keep every

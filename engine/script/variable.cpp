@@ -485,17 +485,22 @@ bool ZtVariable::Set(ZtExecContext& context, ZtValueRef value, uint32_t mode)
     return SetOnPath(context, value, nullptr, 0, mode);
 }
 
+bool ZtVariable::PutSameText(ZtExecContext& context, ZtValueRef text)
+{
+    if (m_value.type != kZtExecValueTypeStringRef || text != m_value.valueref_value || IsUnset() ||
+        ZtStringIsMutable(m_value.stringref_value))
+        return false;
+    Synchronize(context, true);
+    return true;
+}
+
 bool ZtVariable::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode)
 {
     if (mode == kZtVariableSetInto) {
-        if (m_value.type == kZtExecValueTypeStringRef && ZtExecValueTypeIsValueRef(x_slot.type) &&
-            x_slot.valueref_value == m_value.valueref_value && !IsUnset() &&
-            !ZtStringIsMutable(m_value.stringref_value)) {
-            // The very text the variable holds (a constant put again, as "it" takes the same
-            // answer on every turn): the copy would be the same reference, so only the slot's goes.
+        if (ZtExecValueTypeIsValueRef(x_slot.type) && PutSameText(context, x_slot.valueref_value)) {
+            // The copy would be the same reference, so only the slot's goes.
             ZtValueRelease(x_slot.valueref_value);
             x_slot = ZtExecValueMakeNone();
-            Synchronize(context, true);
             return true;
         }
         if (ZtExecValueTypeIsValueRef(x_slot.type)) {

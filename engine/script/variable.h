@@ -209,6 +209,10 @@ public:
     bool Set(ZtExecContext& context, ZtValueRef value, uint32_t mode);
     // Mode 0 takes the slot's value; 1 and 2 append or prepend. The slot is consumed.
     bool SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode);
+    // A put of the text into the variable when it already holds that very immutable text (as "it"
+    // takes the same answer again and again): the value stays, the change's side effects happen, and
+    // the answer is true. False, with nothing done, for any other value.
+    bool PutSameText(ZtExecContext& context, ZtValueRef text);
     // Stores a copy at the path, turning the value into an array and making the levels; without
     // keys replaces the whole value.
     bool StoreOnPath(ZtNameRef* keys, uint32_t count, bool case_sensitive, ZtValueRef value);

@@ -662,6 +662,21 @@ void ZtExecContext::SetItToExecValue(ZtExecValue& x_slot)
     it->SetFromExecValue(*this, x_slot, kZtVariableSetInto);
 }
 
+void ZtExecContext::SetItToConstant(ZtStringRef constant)
+{
+    ZtVariableRef* it = GetIt();
+    if (it == nullptr) return;
+    // "It" holding the very text already keeps it, without a reference taken and let go.
+    if (!it->HasIndexes() && !it->IsParameter()) {
+        ZtVariable* variable = it->ResolveVariable(*this);
+        if (variable != nullptr && variable->PutSameText(*this, constant)) return;
+    }
+    ZtExecValue slot = ZtExecValueMakeNone();
+    slot.type = kZtExecValueTypeStringRef;
+    slot.stringref_value = ZtRetain(constant);
+    it->SetFromExecValue(*this, slot, kZtVariableSetInto);
+}
+
 void ZtExecContext::SetItToEmpty()
 {
     SetItToValue(kZtEmptyString);

@@ -599,7 +599,7 @@ uint32_t ZtSwitchStatement::Parse(ZtScanner& scanner)
                     break;
                 }
                 m_cases.push_back(expression);
-                m_case_texts.push_back(ZtSwitchCaseText(expression));
+                m_case_constants.push_back(ZtSwitchCaseConstant(expression));
                 m_case_starts.push_back(count);
                 if (!AtLineEnd(scanner)) {
                     ZtParseErrors.AddAtScanner(409, scanner);
@@ -636,7 +636,7 @@ uint32_t ZtSwitchStatement::Parse(ZtScanner& scanner)
 void ZtSwitchStatement::Exec(ZtExecContext& context)
 {
     ZtExecSwitch(context, m_switch, m_cases.data(), m_case_starts.data(), uint32_t(m_cases.size()), m_default,
-                 m_body, m_line, m_column, m_case_texts.data());
+                 m_body, m_line, m_column, m_case_constants.data());
 }
 
 // ---- try

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/script/control_structures.h"
 #include "engine/script/scanner.h"
 #include "engine/script/statement.h"
 
@@ -93,8 +94,8 @@ private:
     ZtStatement* m_body = nullptr;
     std::vector<uint32_t> m_case_starts;
     int32_t m_default = -1;
-    // Per case, the text of a case that is a text constant (borrowed from it), else null.
-    std::vector<ZtStringRef> m_case_texts;
+    // Per case, what a case that is a text constant is compared by (ZtSwitchCaseConstant).
+    std::vector<ZtSwitchConstant> m_case_constants;
 };
 
 class ZtTryStatement : public ZtStatement

@@ -4,11 +4,11 @@
 
 #include "engine/core/globals.h"
 #include "engine/exec/debugging.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/interface.h"
-#include "engine/exec/dialog_print_operations.h"
-#include "engine/exec/text_fonts.h"
 #include "engine/exec/scripting.h"
+#include "engine/exec/text_fonts.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/debugger_hooks.h"
@@ -69,7 +69,8 @@ uint32_t ParseUsing(ZtScanner& scanner, bool globally_allowed, ZtChunk*& r_objec
         if (!Skip(scanner, kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionFile))
             return Fail(scanner, 388);
         if (!Operand(scanner, 388, r_font)) return kZtParseStatusError;
-        if (globally_allowed && Skip(scanner, kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionGlobally))
+        if (globally_allowed &&
+            Skip(scanner, kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionGlobally))
             x_flags |= 1;
         return kOk;
     }
@@ -162,6 +163,7 @@ ZtDispatchStatement::~ZtDispatchStatement()
     delete m_target;
     delete m_parameters;
     ZtValueRelease(m_last_message);
+    ZtValueRelease(m_last_text);
 }
 
 uint32_t ZtDispatchStatement::Parse(ZtScanner& scanner)
@@ -172,7 +174,8 @@ uint32_t ZtDispatchStatement::Parse(ZtScanner& scanner)
     else
         Skip(scanner, kZtKeywordTableHandlers, kZtKeywordTypeHandlerStart, 1);
     if (!Operand(scanner, 478, m_message)) return kZtParseStatusError;
-    if (SkipFactor(scanner, kZtKeywordTypeTo, 0) && !ObjectRef(scanner, 480, m_target)) return kZtParseStatusError;
+    if (SkipFactor(scanner, kZtKeywordTypeTo, 0) && !ObjectRef(scanner, 480, m_target))
+        return kZtParseStatusError;
     // The list reports what failed in it; 479 says that the parameters did.
     if (SkipWith(scanner) && ZtParameter::ParseList(scanner, m_parameters) != kOk) return Fail(scanner, 479);
     return kOk;
@@ -189,8 +192,16 @@ bool ZtDispatchStatement::EvalMessage(ZtExecContext& context, ZtNameRef& r_messa
                                    ? reference->ResolveQuickly(context)
                                    : nullptr;
         ZtStringRef held = variable != nullptr && !variable->IsDeferred() ? variable->PeekString() : nullptr;
+        if (held != nullptr && held == m_last_text && !ZtStringIsMutable(held)) {
+            r_message = ZtRetain(m_last_message);
+            return true;
+        }
         if (held != nullptr &&
             ZtStringIsEqualTo(held, ZtNameGetString(m_last_message), kZtStringOptionCompareExact)) {
+            if (!ZtStringIsMutable(held)) {
+                ZtValueRelease(m_last_text);
+                m_last_text = ZtRetain(held);
+            }
             r_message = ZtRetain(m_last_message);
             return true;
         }
@@ -216,7 +227,11 @@ bool ZtDispatchStatement::EvalMessage(ZtExecContext& context, ZtNameRef& r_messa
         return false;
     }
     r_message = converted.nameref_value;
-    if (r_message != m_last_message) m_cache = ZtHandlerCallCache{};
+    if (r_message != m_last_message) {
+        m_cache = ZtHandlerCallCache{};
+        ZtValueRelease(m_last_text);
+        m_last_text = nullptr;
+    }
     ZtValueRelease(m_last_message);
     m_last_message = ZtRetain(r_message);
     return true;

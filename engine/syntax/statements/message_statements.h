@@ -61,6 +61,9 @@ private:
     ZtParameter* m_parameters = nullptr;
     // The name the last run made of its message text: the same text makes the same name.
     ZtNameRef m_last_message = nullptr;
+    // An immutable text (held) that a variable gave and that is that name's text: the same text
+    // again is that name without comparing it.
+    ZtStringRef m_last_text = nullptr;
     // The handler the receiver's list answered for that name; forgotten when the name changes.
     ZtHandlerCallCache m_cache;
     bool m_function = false;

@@ -402,8 +402,8 @@ TEST_F(HandlerCallTest, LeftOutArgumentKeepsTheEmptyStringsReferences)
 // while the arguments run sees the call.
 struct PathCase
 {
-    const char* script;      // "t" is run; the function "probe" (answering empty) inserts the front script
-    const char* card_script; // the owner's, or null
+    const char* script;       // "t" is run; the function "probe" (answering empty) inserts the front script
+    const char* card_script;  // the owner's, or null
     const char* front_script; // null: no front script
     uint32_t status;
     std::vector<std::string> written;
@@ -448,6 +448,16 @@ const PathCase kPathCases[] = {
      1,
      {"front", "1"},
      ""},
+    // A command answering as a number program: the front script inserted while an argument runs
+    // sees that call and the next, and passes them on to it.
+    {"on t\ntwice 3\nput the result & cr after $log\ntwice 4 + probe()\nput the result & cr after $log\n"
+     "twice 5\nput the result & cr after $log\nend t\nfunction probe\nget 1\nend probe\n"
+     "on twice n\nreturn n * 2\nend twice\n",
+     nullptr,
+     "on twice n\nput \"front\" & n & cr after $log\npass twice\nend twice\n",
+     1,
+     {"6", "front4", "8", "front5", "10"},
+     ""},
 };
 
 class HandlerCallPath : public HandlerCallTest, public testing::WithParamInterface<PathCase>
@@ -484,7 +494,9 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HandlerCallPath, testing::ValuesIn(kPathCases)
 // error first and the object named for the dialog.
 TEST_F(HandlerCallTest, DeepCallsOfTheCallingScriptStopAtTheRecursionLimit)
 {
-    ASSERT_EQ(m_object.SetScript("on t\nget deeper(1)\nend t\nfunction deeper n\nreturn deeper(n + 1)\nend deeper\n"), 1u);
+    ASSERT_EQ(m_object.SetScript(
+                  "on t\nget deeper(1)\nend t\nfunction deeper n\nreturn deeper(n + 1)\nend deeper\n"),
+              1u);
     char* saved_base = g_stackBase;
     uint32_t saved_limit = g_recursionLimit;
     char here;

@@ -28,6 +28,8 @@ struct FormCase
     const char* compiled;
     // Whether the run succeeds.
     bool succeeds;
+    // The type of the handler named by `compiled`.
+    ZtHandlerType type = kZtHandlerTypeFunction;
 };
 
 const FormCase kFormCases[] = {
@@ -71,6 +73,25 @@ const FormCase kFormCases[] = {
     // Fewer arguments than parameters, and more.
     {"put k(1) & cr after $log\nput k(1, 2, 3) & cr after $log",
      "function k a, b\nif a < 1 then return a\nreturn a + 1\nend k\n", nullptr, true},
+    // A command handler answers through "the result" as its "return" does, in the number format, and
+    // "the result" of a command that ends without "return" is empty.
+    {"repeat with i = -1 to 2\ntwice i\nput the result & space after s\nend repeat\nput s & cr after $log\n"
+     "set the numberFormat to \"0.00\"\ntwice 0.75\nput the result & cr after $log",
+     "on twice n\nreturn n * 2\nend twice\n", "twice", true, kZtHandlerTypeMessage},
+    {"g 3\nput the result & cr after $log\ng -1\nput (the result is empty) & cr after $log\ng 4\n"
+     "put the result + 1 & cr after $log",
+     "on g n\nif n > 0 then return n * 1\nend g\n", nullptr, true, kZtHandlerTypeMessage},
+    // A command calling a function that has a number form, and a command that has none.
+    {"c 10\nput the result & cr after $log\nd 4\nput the result & cr after $log",
+     "on c n\nreturn fib(n) + 1\nend c\non d n\nput n into x\nreturn x * 2\nend d\n"
+     "function fib n\nif n < 2 then return n\nreturn fib(n - 1) + fib(n - 2)\nend fib\n",
+     "c", true, kZtHandlerTypeMessage},
+    // A reference parameter binds the caller's variable: no number form.
+    {"put 4 into v\ndbl v\nput the result && v & cr after $log", "on dbl @p\nreturn p * 2\nend dbl\n",
+     nullptr, true, kZtHandlerTypeMessage},
+    // A command whose answer overflows reports the general run's errors.
+    {"big 1e300\nput the result & cr after $log", "on big n\nreturn n * 1e300\nend big\n", nullptr, false,
+     kZtHandlerTypeMessage},
 };
 
 class NumberFormTest : public ZtScriptRunTest
@@ -107,10 +128,34 @@ TEST_F(NumberFormTest, AnswersAndErrorsAreThoseOfTheStatements)
         EXPECT_EQ(compiled.log, general.log);
         EXPECT_EQ(compiled.errors, general.errors);
         if (c.compiled != nullptr) {
-            ZtHandler* handler = m_object.Find(kZtHandlerTypeFunction, c.compiled);
+            ZtHandler* handler = m_object.Find(c.type, c.compiled);
             ASSERT_NE(handler, nullptr);
             EXPECT_TRUE(ZtNumberFormPrepare(handler));
         }
+    }
+}
+
+// A script replaced between runs: its calls run the new handlers' programs, not the old ones'.
+TEST_F(NumberFormTest, ReplacedHandlersAnswerWithTheirOwnPrograms)
+{
+    const FormCase kRuns[] = {
+        {"twice 3\nput the result & cr after $log\nput fib(7) & cr after $log",
+         "on twice n\nreturn n * 2\nend twice\nfunction fib n\nif n < 2 then return n\n"
+         "return fib(n - 1) + fib(n - 2)\nend fib\n",
+         "twice", true, kZtHandlerTypeMessage},
+        {"twice 3\nput the result & cr after $log\nput fib(7) & cr after $log",
+         "on twice n\nreturn n * 3\nend twice\nfunction fib n\nif n < 2 then return 1\n"
+         "return fib(n - 1) + fib(n - 2)\nend fib\n",
+         "twice", true, kZtHandlerTypeMessage},
+    };
+    const std::vector<std::string> kLogs[] = {{"6", "13"}, {"9", "21"}};
+    for (uint32_t i = 0; i < 2; i++) {
+        Outcome outcome = RunOnce(kRuns[i], false);
+        EXPECT_EQ(outcome.status, 1u);
+        EXPECT_EQ(outcome.log, kLogs[i]);
+        ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "twice");
+        ASSERT_NE(handler, nullptr);
+        EXPECT_TRUE(ZtNumberFormPrepare(handler));
     }
 }
 

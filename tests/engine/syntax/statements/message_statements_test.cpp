@@ -41,7 +41,7 @@ protected:
             "on t\n" + body +
             "\nend t\non bump @p\nadd 1 to p\nend bump\nfunction twice p\nreturn p * 2\nend twice\n"
             "on passing\npass passing\nend passing\non bumpvalue p\nadd 1 to p\nend bumpvalue\n"
-            "function addup a, b\nreturn a + b\nend addup\n";
+            "function addup a, b\nreturn a + b\nend addup\non triple p\nreturn p * 3\nend triple\n";
         if (m_object.SetScript(script.c_str()) != 1) return 100;
         return m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr);
     }
@@ -67,6 +67,18 @@ const DispatchCase kDispatchCases[] = {
     {"dispatch \"passing\"\nput it & cr after $log", {"passed"}},
     {"dispatch function \"addup\" with 4, 5\nput the result & cr after $log", {"9"}},
     {"if false then dispatch \"twice\" with 4 else put \"no\" & cr after $log", {"no"}},
+    // A command answering as a number program; a name in a variable that changes between calls.
+    {"dispatch \"triple\" with 4\nput it & cr & the result & cr after $log", {"handled", "12"}},
+    {"put \"triple\" into n\nrepeat with i = 1 to 3\ndispatch n with i\n"
+     "put \"[\" & the result & \"]\" & cr after $log\nif i = 1 then put \"bumpvalue\" into n\n"
+     "if i = 2 then put \"nothere\" into n\nend repeat\nput it & cr after $log",
+     {"[3]", "[]", "[]", "unhandled"}},
+    // A name whose text changes in place between calls.
+    {"put \"tri\" into n\nput \"ple\" after n\nrepeat 2\ndispatch n with 2\nput it && the result & cr after "
+     "$log\n"
+     "end repeat\nput \"x\" after n\ndispatch n with 2\nput it & cr after $log\ndelete the last char of n\n"
+     "dispatch n with 5\nput it && the result & cr after $log",
+     {"handled 6", "handled 6", "unhandled", "handled 15"}},
 };
 
 class DispatchStatements : public DispatchTest, public testing::WithParamInterface<DispatchCase>
@@ -75,7 +87,8 @@ class DispatchStatements : public DispatchTest, public testing::WithParamInterfa
 TEST_P(DispatchStatements, PassContainersByReference)
 {
     const DispatchCase& c = GetParam();
-    EXPECT_EQ(Run(c.body), 1u) << c.body << "\n" << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(Run(c.body), 1u) << c.body << "\n"
+                               << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.body;
 }
 
