@@ -531,7 +531,11 @@ TEST_F(ArrayTest, NumberKeysAndTheirNamesFindOneElement)
                              -999999999999999999,
                              1000000000000000000,
                              8,
-                             90};
+                             90,
+                             1234567890,
+                             -123456789,
+                             12345678901,
+                             -1234567890};
     ZtArrayRef by_number = Mutable();
     ZtArrayRef by_name = Mutable();
     int32_t n = 0;
@@ -549,7 +553,7 @@ TEST_F(ArrayTest, NumberKeysAndTheirNamesFindOneElement)
                     ZtValueIsEqualTo(from_number, from_name))
             << key;
     }
-    EXPECT_EQ(ZtArrayGetCount(by_number), 16u);
+    EXPECT_EQ(ZtArrayGetCount(by_number), 20u);
     EXPECT_TRUE(ZtValueIsEqualTo(by_number, by_name));
 }
 
@@ -732,9 +736,10 @@ TEST_F(ArrayTest, KeysGivenAsTextFindWhatTheirNamesFind)
     }
 }
 
-// Texts of every length up to past the longest compared without a call: a text differing from the
-// stored key only in the case of one letter, wherever that letter stands, shares the key's hash but
-// is another key under the case-sensitive comparison, for a read and for a slot fetch after a read
+// Texts of every length up to past the longest compared without a call (and past the longest a name
+// keeps in its own record): a text differing from the stored key only in the case of one letter,
+// wherever that letter stands, shares the key's hash but is another key under the case-sensitive
+// comparison, for a read (as a string or as native characters) and for a slot fetch after a read
 // of the key itself; the key's own text and the caseless comparison find it.
 TEST_F(ArrayTest, KeyTextsDifferingInOneLetterAreOtherKeysByCase)
 {
@@ -762,6 +767,13 @@ TEST_F(ArrayTest, KeyTextsDifferingInOneLetterAreOtherKeysByCase)
             EXPECT_TRUE(ZtArrayFetchValueWithText(array, true, text(key), value));
             EXPECT_FALSE(ZtArrayFetchMutableSlotWithText(array, true, text(probe), slot));
             EXPECT_TRUE(ZtArrayFetchValueWithText(array, false, text(probe), value));
+            // The same given as native characters.
+            auto chars = reinterpret_cast<const ZtNativeChar*>(probe.data());
+            auto length = static_cast<uint32_t>(probe.size());
+            EXPECT_FALSE(ZtArrayFetchValueWithNativeChars(array, true, chars, length, value));
+            EXPECT_TRUE(ZtArrayFetchValueWithNativeChars(array, false, chars, length, value));
+            EXPECT_TRUE(ZtArrayFetchValueWithNativeChars(
+                array, true, reinterpret_cast<const ZtNativeChar*>(key.data()), length, value));
         }
     }
 }
