@@ -146,6 +146,17 @@ template <typename Select> void MoveRuns(NameRecord** buckets, uint32_t from, ui
     }
 }
 
+// A walk over the buckets in turn reads each chain's records, which lie wherever their names were
+// made: the first records of the chains a little ahead are fetched into the cache, and the second
+// records of nearer chains, whose first records have arrived by then.
+inline void PrefetchBucketsAhead(NameRecord* const* buckets, uint32_t bucket, uint32_t end)
+{
+    constexpr uint32_t kAhead = 8;
+    if (bucket + 2 * kAhead < end) __builtin_prefetch(buckets[bucket + 2 * kAhead], 1);
+    if (bucket + kAhead < end && buckets[bucket + kAhead] != nullptr)
+        __builtin_prefetch(buckets[bucket + kAhead]->next, 1);
+}
+
 // A failed resize leaves the table as it was.
 void GrowBuckets()
 {
@@ -159,9 +170,11 @@ void GrowBuckets()
         return;
     }
     uint32_t old_count = s_bucket_count;
-    for (uint32_t bucket = 0; bucket < old_count; ++bucket)
+    for (uint32_t bucket = 0; bucket < old_count; ++bucket) {
+        PrefetchBucketsAhead(buckets, bucket, old_count);
         MoveRuns(buckets, bucket, bucket + old_count,
                  [&](NameRecord* head) { return (head->hash & (count - 1)) != bucket; });
+    }
     s_buckets = buckets;
     s_bucket_count = count;
 }
@@ -169,8 +182,10 @@ void GrowBuckets()
 void ShrinkBuckets()
 {
     uint32_t half = s_bucket_count / 2;
-    for (uint32_t bucket = half; bucket < s_bucket_count; ++bucket)
+    for (uint32_t bucket = half; bucket < s_bucket_count; ++bucket) {
+        PrefetchBucketsAhead(s_buckets, bucket, s_bucket_count);
         MoveRuns(s_buckets, bucket, bucket - half, [](NameRecord*) { return true; });
+    }
     NameRecord** buckets = s_buckets;
     uint32_t count = s_bucket_count;
     if (!ZtMemoryResizeArray(half, buckets, count)) {
