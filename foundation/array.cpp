@@ -600,6 +600,16 @@ bool LookupNativeChars(ArrayRecord* contents, bool case_sensitive, bool form_sen
         r_position);
 }
 
+// Whether the first key of the table is a name. Keys are mostly all numbers or all names, and only
+// names have records worth fetching ahead of a walk over the slots: a table of number keys is
+// walked without.
+bool HoldsNames(const Slot* slots, uint32_t capacity)
+{
+    for (uint32_t i = 0; i < capacity; ++i)
+        if (IsOccupied(slots[i])) return !IsNumberKey(slots[i].key);
+    return false;
+}
+
 // A table of `capacity` empty slots. A large table asks for huge pages: its keys are looked up in
 // no order, so most lookups would otherwise miss the address cache as well as the data cache.
 bool NewSlots(uint32_t capacity, Slot*& r_slots)
@@ -661,10 +671,12 @@ bool Resize(ArrayRecord* record, int32_t change)
     // slot's key is null, whose fetch is harmless).
     constexpr uint32_t kRecordsAhead = 2 * kAhead;
     uint32_t i = 0;
-    for (; i + kRecordsAhead < old_capacity; ++i) {
-        ZtNameRef later = old_slots[i + kRecordsAhead].key;
-        if (!IsNumberKey(later)) __builtin_prefetch(later);
-        take(i);
+    if (HoldsNames(old_slots, old_capacity)) {
+        for (; i + kRecordsAhead < old_capacity; ++i) {
+            ZtNameRef later = old_slots[i + kRecordsAhead].key;
+            if (!IsNumberKey(later)) __builtin_prefetch(later);
+            take(i);
+        }
     }
     for (; i < old_capacity; ++i)
         take(i);
@@ -821,16 +833,18 @@ void DestroyArray(ZtValueRef value)
     };
     constexpr uint32_t kStep = 8;
     uint32_t i = 0;
-    for (; i + 2 * kStep < capacity; ++i) {
-        // An unoccupied slot's key is null.
-        const Slot& later = slots[i + 2 * kStep];
-        if (later.key != nullptr) {
-            if (!IsNumberKey(later.key)) __builtin_prefetch(later.key, 1);
-            __builtin_prefetch(later.value, 1);
+    if (HoldsNames(slots, capacity)) {
+        for (; i + 2 * kStep < capacity; ++i) {
+            // An unoccupied slot's key is null.
+            const Slot& later = slots[i + 2 * kStep];
+            if (later.key != nullptr) {
+                if (!IsNumberKey(later.key)) __builtin_prefetch(later.key, 1);
+                __builtin_prefetch(later.value, 1);
+            }
+            const Slot& next = slots[i + kStep];
+            if (!IsNumberKey(next.key) && IsOccupied(next)) ZtNamePrefetchForRelease(next.key);
+            release(i);
         }
-        const Slot& next = slots[i + kStep];
-        if (!IsNumberKey(next.key) && IsOccupied(next)) ZtNamePrefetchForRelease(next.key);
-        release(i);
     }
     for (; i < capacity; ++i)
         release(i);
