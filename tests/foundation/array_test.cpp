@@ -13,6 +13,7 @@
 #include "foundation/array_private.h"
 #include "foundation/include/zt_array_entries.h"
 #include "foundation/include/zt_foundation.h"
+#include "foundation/name_private.h"
 #include "tests/support/alloc_failure.h"
 
 namespace {
@@ -210,6 +211,80 @@ TEST_F(ArrayTest, IterationSkipsDeletedSlotsAndCountsSlots)
     walk = {0, 100};
     EXPECT_TRUE(ZtArrayApply(array, callback, &walk));
     EXPECT_EQ(walk.calls, 4u);
+}
+
+// Tables of names, of number keys or of both, in either order, grow past several sizes with some
+// keys removed on the way, keep every element, and end releasing every name they alone held.
+TEST_F(ArrayTest, TablesOfNamesNumbersOrBothGrowAndEnd)
+{
+    struct Case
+    {
+        const char* what;
+        // The kind of key i: a number, a short name or a long name.
+        std::function<int(uint32_t i)> kind;
+    };
+    const Case kCases[] = {
+        {"short and long names", [](uint32_t i) { return i % 3 == 0 ? 2 : 1; }},
+        {"numbers", [](uint32_t) { return 0; }},
+        {"numbers, then names", [](uint32_t i) { return i < 500 ? 0 : 1; }},
+        {"names, then numbers", [](uint32_t i) { return i < 500 ? 1 : 0; }},
+        {"numbers and names in turn", [](uint32_t i) { return int(i % 2); }},
+    };
+    constexpr uint32_t kCount = 2000;
+    auto text_of = [](int kind, uint32_t i) {
+        return std::string(kind == 1 ? "k" : "a longer key ") + std::to_string(i);
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        uint32_t runs = ZtNameDebugRunCount();
+        ZtArrayRef array = nullptr;
+        ASSERT_TRUE(ZtArrayCreateMutable(array));
+        for (uint32_t i = 0; i < kCount; ++i) {
+            int kind = c.kind(i);
+            if (kind == 0) {
+                ASSERT_TRUE(ZtArrayStoreValueWithNumber(array, i, Number(int32_t(i))));
+            } else {
+                std::string text = text_of(kind, i);
+                ZtNameRef name = nullptr;
+                ASSERT_TRUE(ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()),
+                                                        uint32_t(text.size()), name));
+                ASSERT_TRUE(ZtArrayStoreValue(array, false, name, Number(int32_t(i))));
+                ZtValueRelease(name);
+            }
+            if (i % 7 == 3) {
+                // Removed again: a deleted slot for the walks of later growth and of the end.
+                uint32_t gone = i - 3;
+                if (c.kind(gone) == 0) {
+                    ASSERT_TRUE(ZtArrayRemoveValueAtIndex(array, gone));
+                } else {
+                    ASSERT_TRUE(ZtArrayRemoveValue(array, false, Name(text_of(c.kind(gone), gone))));
+                }
+            }
+        }
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < kCount; ++i) {
+            bool removed = i % 7 == 0 && i + 3 < kCount;
+            ZtValueRef value = nullptr;
+            bool found = c.kind(i) == 0 ? ZtArrayFetchValueWithNumber(array, i, value)
+                                        : ZtArrayFetchValue(array, false, Name(text_of(c.kind(i), i)), value);
+            ASSERT_EQ(found, !removed) << i;
+            if (found) {
+                EXPECT_EQ(ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(value)), int32_t(i));
+                kept += 1;
+            }
+        }
+        EXPECT_EQ(ZtArrayGetCount(array), kept);
+        // The names the lookups above made are held by the fixture; those are the runs left.
+        uint32_t held = 0;
+        for (uint32_t i = 0; i < kCount; ++i)
+            held += c.kind(i) != 0 ? 1 : 0;
+        ZtValueRelease(array);
+        EXPECT_EQ(ZtNameDebugRunCount(), runs + held);
+        for (ZtValueRef value : owned_)
+            ZtValueRelease(value);
+        owned_.clear();
+        EXPECT_EQ(ZtNameDebugRunCount(), runs);
+    }
 }
 
 TEST_F(ArrayTest, CopyOnWrite)
