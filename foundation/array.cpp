@@ -101,7 +101,9 @@ bool TextIsNumberKey(ZtStringRef text, int64_t& r_number)
 
 inline bool NameIsNumberKey(ZtNameRef name, int64_t& r_number)
 {
-    return TextIsNumberKey(ZtNameRecordOf(name)->string, r_number);
+    const ZtNameRecord* record = ZtNameRecordOf(name);
+    if (ZtNameHasShortText(record)) return ParseNumberKey(record->short_text, record->short_length, r_number);
+    return TextIsNumberKey(record->string, r_number);
 }
 
 // Writes the text of a number key (at most 19 characters) and answers its length.
@@ -369,6 +371,19 @@ inline ZtHashCode KeyHash(ZtNameRef key)
 
 constexpr uint32_t kNoPosition = UINT32_MAX;
 
+// Fetches into the cache the name records of the occupied slots from `position` on, up to the
+// first empty slot and at most four (one cache line of slots).
+inline void PrefetchNameRecords(const Slot* slots, uint32_t capacity, uint32_t position)
+{
+    constexpr uint32_t kSlots = 64 / sizeof(Slot);
+    uint32_t end = capacity - position < kSlots ? capacity : position + kSlots;
+    for (uint32_t i = position; i < end; ++i) {
+        const Slot& slot = slots[i];
+        if (slot.value == nullptr) return;
+        if (slot.value != kDeletedValue && !IsNumberKey(slot.key)) __builtin_prefetch(slot.key);
+    }
+}
+
 // Looks the number key `number` up in the slots of `contents` (a direct array), as Lookup does.
 bool LookupNumber(ArrayRecord* contents, int64_t number, uint32_t& r_position)
 {
@@ -419,6 +434,9 @@ bool Lookup(ArrayRecord* contents, bool case_sensitive, bool form_sensitive, ZtN
     Slot* slots = Slots(contents);
     if (capacity == 0 || slots == nullptr) return false;
     uint32_t position = FirstPosition(KeyHash(key), CapacityIndex(contents));
+    // A probe that passes other names reads each one's record: unless the first slot holds the key
+    // itself, the records of the next few slots are asked for at once, so that their misses overlap.
+    if (slots[position].key != key) PrefetchNameRecords(slots, capacity, position);
     uint32_t first_deleted = kNoPosition;
     for (uint32_t probes = 0; probes < capacity; ++probes) {
         const Slot& slot = slots[position];
@@ -479,6 +497,31 @@ inline ZtStringOptions TextKeyOption(bool case_sensitive, bool form_sensitive)
     return form_sensitive ? kZtStringOptionCompareCaseless : kZtStringOptionCompareCaselessNormalized;
 }
 
+// Whether the name of `name` is the text `key` (whose record is `text`, native or not) under the
+// option, as KeysMatch matches names: equal bytes match under every option, other native bytes only
+// caselessly. A name that keeps its text short is compared without reading its string.
+inline bool NameMatchesText(const ZtNameRecord* name, ZtStringRef key, const ZtStringRecord* text,
+                            bool native, bool case_sensitive, ZtStringOptions option)
+{
+    if (native) {
+        if (ZtNameHasShortText(name)) {
+            if (name->short_length == text->length &&
+                SameNativeBytes(name->short_text, text->native_chars, text->length))
+                return true;
+            if (case_sensitive) return false;
+        } else {
+            const ZtStringRecord* other = ZtStringRecordFollow(name->string);
+            if (ZtStringRecordIsNative(other)) {
+                if (other->length == text->length &&
+                    SameNativeBytes(other->native_chars, text->native_chars, text->length))
+                    return true;
+                if (case_sensitive) return false;
+            }
+        }
+    }
+    return ZtStringIsEqualTo(name->string, key, option);
+}
+
 // Probes `slots` (a table of `capacity`, not 0) for the name whose text `matches`
 // accepts among the names of hash `hash` (the text's caseless, normalised hash, where a name's own
 // probe starts), stopping at the first empty slot. `r_position` is the slot found. Inline, so that
@@ -492,7 +535,7 @@ inline bool ProbeText(const Slot* slots, uint32_t capacity, ZtHashCode hash, con
         const Slot& slot = slots[position];
         if (slot.value == nullptr) return false;
         if (slot.value != kDeletedValue && !IsNumberKey(slot.key) && ZtNameRecordOf(slot.key)->hash == hash &&
-            matches(ZtNameRecordOf(slot.key)->string)) {
+            matches(ZtNameRecordOf(slot.key))) {
             r_position = position;
             return true;
         }
@@ -518,16 +561,8 @@ bool LookupText(ArrayRecord* contents, bool case_sensitive, bool form_sensitive,
     ZtStringOptions option = TextKeyOption(case_sensitive, form_sensitive);
     return ProbeText(
         slots, capacity, hash,
-        [&](ZtStringRef name) {
-            const ZtStringRecord* other = ZtStringRecordFollow(name);
-            if (native && ZtStringRecordIsNative(other)) {
-                // Equal bytes match under every option; other native bytes only caselessly.
-                if (other->length == text->length &&
-                    SameNativeBytes(other->native_chars, text->native_chars, text->length))
-                    return true;
-                if (case_sensitive) return false;
-            }
-            return ZtStringIsEqualTo(name, key, option);
+        [&](const ZtNameRecord* name) {
+            return NameMatchesText(name, key, text, native, case_sensitive, option);
         },
         r_position);
 }
@@ -545,16 +580,34 @@ bool LookupNativeChars(ArrayRecord* contents, bool case_sensitive, bool form_sen
     ZtStringOptions option = TextKeyOption(case_sensitive, form_sensitive);
     return ProbeText(
         slots, capacity, hash,
-        [&](ZtStringRef name) {
-            const ZtStringRecord* other = ZtStringRecordFollow(name);
-            if (ZtStringRecordIsNative(other)) {
-                if (other->length == length && SameNativeBytes(other->native_chars, chars, length))
+        [&](const ZtNameRecord* name) {
+            // Equal bytes match under every option; other native bytes only caselessly. A name that
+            // keeps its text short is compared without reading its string.
+            if (ZtNameHasShortText(name)) {
+                if (name->short_length == length && SameNativeBytes(name->short_text, chars, length))
                     return true;
                 if (case_sensitive) return false;
+            } else {
+                const ZtStringRecord* other = ZtStringRecordFollow(name->string);
+                if (ZtStringRecordIsNative(other)) {
+                    if (other->length == length && SameNativeBytes(other->native_chars, chars, length))
+                        return true;
+                    if (case_sensitive) return false;
+                }
             }
-            return ZtStringIsEqualToNativeChars(name, chars, length, option);
+            return ZtStringIsEqualToNativeChars(name->string, chars, length, option);
         },
         r_position);
+}
+
+// Whether the first key of the table is a name. Keys are mostly all numbers or all names, and only
+// names have records worth fetching ahead of a walk over the slots: a table of number keys is
+// walked without.
+bool HoldsNames(const Slot* slots, uint32_t capacity)
+{
+    for (uint32_t i = 0; i < capacity; ++i)
+        if (IsOccupied(slots[i])) return !IsNumberKey(slots[i].key);
+    return false;
 }
 
 // A table of `capacity` empty slots. A large table asks for huge pages: its keys are looked up in
@@ -607,13 +660,26 @@ bool Resize(ArrayRecord* record, int32_t change)
             position = position + 1 == capacity ? 0 : position + 1;
         slots[position] = *next.slot;
     };
-    for (uint32_t i = 0; i < old_capacity; ++i) {
-        if (!IsOccupied(old_slots[i])) continue;
+    auto take = [&](uint32_t i) {
+        if (!IsOccupied(old_slots[i])) return;
         uint32_t position = FirstPosition(KeyHash(old_slots[i].key), index);
         __builtin_prefetch(&slots[position], 1);
         if (tail - head == kAhead) place(pending[head++ % kAhead]);
         pending[tail++ % kAhead] = {&old_slots[i], position};
+    };
+    // The hash of a name is in its record, which is fetched further ahead still (an unoccupied
+    // slot's key is null, whose fetch is harmless).
+    constexpr uint32_t kRecordsAhead = 2 * kAhead;
+    uint32_t i = 0;
+    if (HoldsNames(old_slots, old_capacity)) {
+        for (; i + kRecordsAhead < old_capacity; ++i) {
+            ZtNameRef later = old_slots[i + kRecordsAhead].key;
+            if (!IsNumberKey(later)) __builtin_prefetch(later);
+            take(i);
+        }
     }
+    for (; i < old_capacity; ++i)
+        take(i);
     while (head != tail)
         place(pending[head++ % kAhead]);
     ZtMemoryDeleteArray(old_slots);
@@ -756,12 +822,32 @@ void DestroyArray(ZtValueRef value)
     }
     Slot* slots = Slots(record);
     uint32_t capacity = Capacity(record);
-    for (uint32_t i = 0; i < capacity; ++i) {
+    // The keys and values lie wherever they were made, so each release would wait on a miss or
+    // more: the records of the elements a little ahead are fetched first, then what releasing a
+    // name reads besides, so that the misses of many elements overlap.
+    auto release = [&](uint32_t i) {
         if (IsOccupied(slots[i])) {
             ReleaseKey(slots[i].key);
             ZtValueRelease(slots[i].value);
         }
+    };
+    constexpr uint32_t kStep = 8;
+    uint32_t i = 0;
+    if (HoldsNames(slots, capacity)) {
+        for (; i + 2 * kStep < capacity; ++i) {
+            // An unoccupied slot's key is null.
+            const Slot& later = slots[i + 2 * kStep];
+            if (later.key != nullptr) {
+                if (!IsNumberKey(later.key)) __builtin_prefetch(later.key, 1);
+                __builtin_prefetch(later.value, 1);
+            }
+            const Slot& next = slots[i + kStep];
+            if (!IsNumberKey(next.key) && IsOccupied(next)) ZtNamePrefetchForRelease(next.key);
+            release(i);
+        }
     }
+    for (; i < capacity; ++i)
+        release(i);
     ZtMemoryDeleteArray(slots);
 }
 
@@ -1055,18 +1141,11 @@ Slot* SlotAtTextPlace(ArrayRecord* record, bool case_sensitive, ZtStringRef key)
         return nullptr;
     Slot& slot = Slots(record)[place.position];
     if (!IsOccupied(slot) || IsNumberKey(slot.key)) return nullptr;
-    ZtStringRef name = ZtNameRecordOf(slot.key)->string;
     const ZtStringRecord* text = ZtStringRecordFollow(key);
-    const ZtStringRecord* other = ZtStringRecordFollow(name);
-    if (ZtStringRecordIsNative(text) && ZtStringRecordIsNative(other)) {
-        // Equal bytes match under every option; other native bytes only caselessly.
-        if (other->length == text->length &&
-            SameNativeBytes(other->native_chars, text->native_chars, text->length))
-            return &slot;
-        if (case_sensitive) return nullptr;
-    }
-    return ZtStringIsEqualTo(name, key, TextKeyOption(case_sensitive, IsFormSensitive(record))) ? &slot
-                                                                                                : nullptr;
+    return NameMatchesText(ZtNameRecordOf(slot.key), key, text, ZtStringRecordIsNative(text), case_sensitive,
+                           TextKeyOption(case_sensitive, IsFormSensitive(record)))
+               ? &slot
+               : nullptr;
 }
 
 } // namespace

@@ -60,11 +60,33 @@ inline NameRecord* NextRun(NameRecord* head)
 // compared bytewise here.
 inline bool TextsAreIdentical(ZtStringRef string, ZtStringRef other)
 {
+    if (string == other) return true;
     const ZtStringRecord* a = ZtStringRecordFollow(string);
     const ZtStringRecord* b = ZtStringRecordFollow(other);
     if (ZtStringRecordIsNative(a) && ZtStringRecordIsNative(b))
         return a->length == b->length && std::memcmp(a->native_chars, b->native_chars, a->length) == 0;
     return ZtStringIsEqualTo(string, other, kZtStringOptionCompareExact);
+}
+
+// Whether the name of `record` keeps its text short and that text is `string`'s, read from the
+// record itself; false says nothing when the record keeps no short text.
+inline bool HasShortTextOf(const NameRecord* record, ZtStringRef string)
+{
+    if (!ZtNameHasShortText(record)) return false;
+    const ZtStringRecord* text = ZtStringRecordFollow(string);
+    return ZtStringRecordIsNative(text) && text->length == record->short_length &&
+           std::memcmp(text->native_chars, record->short_text, text->length) == 0;
+}
+
+// Whether the name of `record` has the text of `count` native characters at `chars` exactly.
+inline bool HasNativeText(const NameRecord* record, const ZtNativeChar* chars, uint32_t count)
+{
+    if (ZtNameHasShortText(record))
+        return record->short_length == count && std::memcmp(record->short_text, chars, count) == 0;
+    const ZtStringRecord* text = ZtStringRecordFollow(record->string);
+    return ZtStringRecordIsNative(text)
+               ? text->length == count && std::memcmp(text->native_chars, chars, count) == 0
+               : ZtStringIsEqualToNativeChars(record->string, chars, count, kZtStringOptionCompareExact);
 }
 
 // The head of the run whose text equals `string` under the names' option, or null. `r_exact` tells
@@ -76,7 +98,7 @@ NameRecord* FindRun(ZtStringRef string, ZtHashCode hash, bool& r_exact)
     if (s_buckets == nullptr) return nullptr;
     for (NameRecord* head = s_buckets[hash & (s_bucket_count - 1)]; head != nullptr; head = NextRun(head)) {
         if (head->hash != hash) continue;
-        if (TextsAreIdentical(head->string, string)) {
+        if (HasShortTextOf(head, string) || TextsAreIdentical(head->string, string)) {
             r_exact = true;
             return head;
         }
@@ -124,6 +146,17 @@ template <typename Select> void MoveRuns(NameRecord** buckets, uint32_t from, ui
     }
 }
 
+// A walk over the buckets in turn reads each chain's records, which lie wherever their names were
+// made: the first records of the chains a little ahead are fetched into the cache, and the second
+// records of nearer chains, whose first records have arrived by then.
+inline void PrefetchBucketsAhead(NameRecord* const* buckets, uint32_t bucket, uint32_t end)
+{
+    constexpr uint32_t kAhead = 8;
+    if (bucket + 2 * kAhead < end) __builtin_prefetch(buckets[bucket + 2 * kAhead], 1);
+    if (bucket + kAhead < end && buckets[bucket + kAhead] != nullptr)
+        __builtin_prefetch(buckets[bucket + kAhead]->next, 1);
+}
+
 // A failed resize leaves the table as it was.
 void GrowBuckets()
 {
@@ -137,9 +170,11 @@ void GrowBuckets()
         return;
     }
     uint32_t old_count = s_bucket_count;
-    for (uint32_t bucket = 0; bucket < old_count; ++bucket)
+    for (uint32_t bucket = 0; bucket < old_count; ++bucket) {
+        PrefetchBucketsAhead(buckets, bucket, old_count);
         MoveRuns(buckets, bucket, bucket + old_count,
                  [&](NameRecord* head) { return (head->hash & (count - 1)) != bucket; });
+    }
     s_buckets = buckets;
     s_bucket_count = count;
 }
@@ -147,8 +182,10 @@ void GrowBuckets()
 void ShrinkBuckets()
 {
     uint32_t half = s_bucket_count / 2;
-    for (uint32_t bucket = half; bucket < s_bucket_count; ++bucket)
+    for (uint32_t bucket = half; bucket < s_bucket_count; ++bucket) {
+        PrefetchBucketsAhead(s_buckets, bucket, s_bucket_count);
         MoveRuns(s_buckets, bucket, bucket - half, [](NameRecord*) { return true; });
+    }
     NameRecord** buckets = s_buckets;
     uint32_t count = s_bucket_count;
     if (!ZtMemoryResizeArray(half, buckets, count)) {
@@ -211,7 +248,13 @@ bool Enter(NameRecord* head, ZtStringRef string, ZtHashCode hash, ZtNameRef& r_n
     NameRecord* record = reinterpret_cast<NameRecord*>(value);
     record->string = string;
     record->hash = hash;
-    record->native = ZtStringRecordIsNative(ZtStringRecordFollow(string));
+    const ZtStringRecord* text = ZtStringRecordFollow(string);
+    record->native = ZtStringRecordIsNative(text);
+    record->short_length = kZtNameNoShortText;
+    if (record->native && text->length <= kZtNameShortTextLimit) {
+        record->short_length = uint8_t(text->length);
+        std::memcpy(record->short_text, text->native_chars, text->length);
+    }
 
     if (head != nullptr) {
         record->key = RecordOf(ZtRetain(RefOf(head)));
@@ -247,7 +290,7 @@ bool ZtNameCreate(ZtStringRef string, ZtNameRef& r_name)
             return true;
         }
         for (NameRecord* member = head->next; member != nullptr && member->key == head; member = member->next) {
-            if (TextsAreIdentical(member->string, string)) {
+            if (HasShortTextOf(member, string) || TextsAreIdentical(member->string, string)) {
                 r_name = ZtRetain(RefOf(member));
                 return true;
             }
@@ -282,9 +325,7 @@ bool ZtNameCreateWithNativeChars(const ZtNativeChar* chars, uint32_t count, ZtNa
     if (s_buckets != nullptr) {
         for (NameRecord* run = s_buckets[hash & (s_bucket_count - 1)]; run != nullptr; run = NextRun(run)) {
             if (run->hash != hash) continue;
-            const ZtStringRecord* text = ZtStringRecordFollow(run->string);
-            if (ZtStringRecordIsNative(text) && text->length == count &&
-                std::memcmp(text->native_chars, chars, count) == 0) {
+            if (HasNativeText(run, chars, count)) {
                 r_name = ZtRetain(RefOf(run));
                 return true;
             }
@@ -294,12 +335,7 @@ bool ZtNameCreateWithNativeChars(const ZtNativeChar* chars, uint32_t count, ZtNa
         }
     }
     for (NameRecord* member = head; member != nullptr && member->key == head; member = member->next) {
-        const ZtStringRecord* text = ZtStringRecordFollow(member->string);
-        bool identical =
-            ZtStringRecordIsNative(text)
-                ? text->length == count && std::memcmp(text->native_chars, chars, count) == 0
-                : ZtStringIsEqualToNativeChars(member->string, chars, count, kZtStringOptionCompareExact);
-        if (identical) {
+        if (HasNativeText(member, chars, count)) {
             r_name = ZtRetain(RefOf(member));
             return true;
         }
@@ -376,6 +412,15 @@ bool ZtNameIsEqualToWithOptions(ZtNameRef name, ZtNameRef other, bool case_sensi
         return ZtStringIsEqualTo(RecordOf(name)->string, RecordOf(other)->string,
                                  kZtStringOptionCompareCaseless);
     return RecordOf(name)->key == RecordOf(other)->key;
+}
+
+void ZtNamePrefetchForRelease(ZtNameRef name)
+{
+    const NameRecord* record = RecordOf(name);
+    if (record->header.references != 1) return;
+    __builtin_prefetch(record->string, 1);
+    if (record->key != nullptr && s_buckets != nullptr)
+        __builtin_prefetch(&s_buckets[record->hash & (s_bucket_count - 1)], 1);
 }
 
 bool ZtNameInitialize()

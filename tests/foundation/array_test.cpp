@@ -13,6 +13,7 @@
 #include "foundation/array_private.h"
 #include "foundation/include/zt_array_entries.h"
 #include "foundation/include/zt_foundation.h"
+#include "foundation/name_private.h"
 #include "tests/support/alloc_failure.h"
 
 namespace {
@@ -210,6 +211,80 @@ TEST_F(ArrayTest, IterationSkipsDeletedSlotsAndCountsSlots)
     walk = {0, 100};
     EXPECT_TRUE(ZtArrayApply(array, callback, &walk));
     EXPECT_EQ(walk.calls, 4u);
+}
+
+// Tables of names, of number keys or of both, in either order, grow past several sizes with some
+// keys removed on the way, keep every element, and end releasing every name they alone held.
+TEST_F(ArrayTest, TablesOfNamesNumbersOrBothGrowAndEnd)
+{
+    struct Case
+    {
+        const char* what;
+        // The kind of key i: a number, a short name or a long name.
+        std::function<int(uint32_t i)> kind;
+    };
+    const Case kCases[] = {
+        {"short and long names", [](uint32_t i) { return i % 3 == 0 ? 2 : 1; }},
+        {"numbers", [](uint32_t) { return 0; }},
+        {"numbers, then names", [](uint32_t i) { return i < 500 ? 0 : 1; }},
+        {"names, then numbers", [](uint32_t i) { return i < 500 ? 1 : 0; }},
+        {"numbers and names in turn", [](uint32_t i) { return int(i % 2); }},
+    };
+    constexpr uint32_t kCount = 2000;
+    auto text_of = [](int kind, uint32_t i) {
+        return std::string(kind == 1 ? "k" : "a longer key ") + std::to_string(i);
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        uint32_t runs = ZtNameDebugRunCount();
+        ZtArrayRef array = nullptr;
+        ASSERT_TRUE(ZtArrayCreateMutable(array));
+        for (uint32_t i = 0; i < kCount; ++i) {
+            int kind = c.kind(i);
+            if (kind == 0) {
+                ASSERT_TRUE(ZtArrayStoreValueWithNumber(array, i, Number(int32_t(i))));
+            } else {
+                std::string text = text_of(kind, i);
+                ZtNameRef name = nullptr;
+                ASSERT_TRUE(ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()),
+                                                        uint32_t(text.size()), name));
+                ASSERT_TRUE(ZtArrayStoreValue(array, false, name, Number(int32_t(i))));
+                ZtValueRelease(name);
+            }
+            if (i % 7 == 3) {
+                // Removed again: a deleted slot for the walks of later growth and of the end.
+                uint32_t gone = i - 3;
+                if (c.kind(gone) == 0) {
+                    ASSERT_TRUE(ZtArrayRemoveValueAtIndex(array, gone));
+                } else {
+                    ASSERT_TRUE(ZtArrayRemoveValue(array, false, Name(text_of(c.kind(gone), gone))));
+                }
+            }
+        }
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < kCount; ++i) {
+            bool removed = i % 7 == 0 && i + 3 < kCount;
+            ZtValueRef value = nullptr;
+            bool found = c.kind(i) == 0 ? ZtArrayFetchValueWithNumber(array, i, value)
+                                        : ZtArrayFetchValue(array, false, Name(text_of(c.kind(i), i)), value);
+            ASSERT_EQ(found, !removed) << i;
+            if (found) {
+                EXPECT_EQ(ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(value)), int32_t(i));
+                kept += 1;
+            }
+        }
+        EXPECT_EQ(ZtArrayGetCount(array), kept);
+        // The names the lookups above made are held by the fixture; those are the runs left.
+        uint32_t held = 0;
+        for (uint32_t i = 0; i < kCount; ++i)
+            held += c.kind(i) != 0 ? 1 : 0;
+        ZtValueRelease(array);
+        EXPECT_EQ(ZtNameDebugRunCount(), runs + held);
+        for (ZtValueRef value : owned_)
+            ZtValueRelease(value);
+        owned_.clear();
+        EXPECT_EQ(ZtNameDebugRunCount(), runs);
+    }
 }
 
 TEST_F(ArrayTest, CopyOnWrite)
@@ -531,7 +606,11 @@ TEST_F(ArrayTest, NumberKeysAndTheirNamesFindOneElement)
                              -999999999999999999,
                              1000000000000000000,
                              8,
-                             90};
+                             90,
+                             1234567890,
+                             -123456789,
+                             12345678901,
+                             -1234567890};
     ZtArrayRef by_number = Mutable();
     ZtArrayRef by_name = Mutable();
     int32_t n = 0;
@@ -549,7 +628,7 @@ TEST_F(ArrayTest, NumberKeysAndTheirNamesFindOneElement)
                     ZtValueIsEqualTo(from_number, from_name))
             << key;
     }
-    EXPECT_EQ(ZtArrayGetCount(by_number), 16u);
+    EXPECT_EQ(ZtArrayGetCount(by_number), 20u);
     EXPECT_TRUE(ZtValueIsEqualTo(by_number, by_name));
 }
 
@@ -732,9 +811,10 @@ TEST_F(ArrayTest, KeysGivenAsTextFindWhatTheirNamesFind)
     }
 }
 
-// Texts of every length up to past the longest compared without a call: a text differing from the
-// stored key only in the case of one letter, wherever that letter stands, shares the key's hash but
-// is another key under the case-sensitive comparison, for a read and for a slot fetch after a read
+// Texts of every length up to past the longest compared without a call (and past the longest a name
+// keeps in its own record): a text differing from the stored key only in the case of one letter,
+// wherever that letter stands, shares the key's hash but is another key under the case-sensitive
+// comparison, for a read (as a string or as native characters) and for a slot fetch after a read
 // of the key itself; the key's own text and the caseless comparison find it.
 TEST_F(ArrayTest, KeyTextsDifferingInOneLetterAreOtherKeysByCase)
 {
@@ -762,6 +842,13 @@ TEST_F(ArrayTest, KeyTextsDifferingInOneLetterAreOtherKeysByCase)
             EXPECT_TRUE(ZtArrayFetchValueWithText(array, true, text(key), value));
             EXPECT_FALSE(ZtArrayFetchMutableSlotWithText(array, true, text(probe), slot));
             EXPECT_TRUE(ZtArrayFetchValueWithText(array, false, text(probe), value));
+            // The same given as native characters.
+            auto chars = reinterpret_cast<const ZtNativeChar*>(probe.data());
+            auto length = static_cast<uint32_t>(probe.size());
+            EXPECT_FALSE(ZtArrayFetchValueWithNativeChars(array, true, chars, length, value));
+            EXPECT_TRUE(ZtArrayFetchValueWithNativeChars(array, false, chars, length, value));
+            EXPECT_TRUE(ZtArrayFetchValueWithNativeChars(
+                array, true, reinterpret_cast<const ZtNativeChar*>(key.data()), length, value));
         }
     }
 }

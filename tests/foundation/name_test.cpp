@@ -57,6 +57,45 @@ TEST(Name, ExactTextIsUniqueAndCaseVariantsShareTheFirstAsKey)
         ZtValueRelease(name);
 }
 
+// Texts of each length around the longest a name keeps in its own record: the same text made from
+// native characters, from a native string and from UTF-16 units is one name; a text differing in
+// the case of its last letter is another name with the same caseless key, and one differing in
+// that letter is another run.
+TEST(Name, TextsOfEveryShortLengthNameOneRecord)
+{
+    const std::string kLetters = "abcdefghijklm";
+    for (size_t length = 1; length <= kLetters.size(); ++length) {
+        std::string text = kLetters.substr(0, length);
+        SCOPED_TRACE(text);
+        ZtNameRef native = MakeName(text.c_str());
+        ZtStringRef string = MakeString(text.c_str());
+        ZtNameRef from_string = nullptr;
+        ASSERT_TRUE(ZtNameCreate(string, from_string));
+        std::u16string units(text.begin(), text.end());
+        ZtNameRef wide = nullptr;
+        ASSERT_TRUE(ZtNameCreateWithChars(reinterpret_cast<const ZtChar*>(units.data()),
+                                          static_cast<uint32_t>(units.size()), wide));
+        EXPECT_EQ(from_string, native);
+        EXPECT_EQ(wide, native);
+        EXPECT_EQ(ZtNameLookup(string), native);
+
+        std::string upper = text;
+        upper.back() = char(upper.back() - 'a' + 'A');
+        ZtNameRef variant = MakeName(upper.c_str());
+        EXPECT_NE(variant, native);
+        EXPECT_EQ(ZtNameGetCaselessSearchKey(variant), native);
+        EXPECT_TRUE(
+            ZtStringIsEqualToCString(ZtNameGetString(variant), upper.c_str(), kZtStringOptionCompareExact));
+        std::string other = text;
+        other.back() = 'z';
+        ZtNameRef different = MakeName(other.c_str());
+        EXPECT_NE(ZtNameGetCaselessSearchKey(different), native);
+        for (ZtNameRef name : {different, variant, wide, from_string, native})
+            ZtValueRelease(name);
+        ZtValueRelease(string);
+    }
+}
+
 TEST(Name, EqualityWithOptions)
 {
     ZtNameRef a = MakeName("nmKiwi");
