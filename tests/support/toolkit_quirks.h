@@ -4,10 +4,11 @@
 
 #include <cstdlib>
 
-// GLib, its object system, GStreamer and the font configuration library keep what they allocate for
-// the process's life.
+// GLib, its object system, GStreamer, the font configuration library and D-Bus (which the desktop's
+// dialogs reach) keep what they allocate for the process's life.
 #define ZT_TOOLKIT_LEAK_SUPPRESSIONS                                                                         \
-    "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgstreamer-1.0.so\nleak:libfontconfig.so\n"
+    "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgstreamer-1.0.so\nleak:libfontconfig.so\nleak:"    \
+    "libdbus-1.so\n"
 
 // On a machine without a sound server the media framework may choose its OpenAL output, whose
 // threads' thread-local blocks the leak checker faults on at exit; tests play to the other outputs

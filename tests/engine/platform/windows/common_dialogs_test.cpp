@@ -22,7 +22,8 @@ namespace {
 std::string Narrow(const std::u16string& text)
 {
     std::string narrow;
-    for (char16_t unit : text) narrow += unit == 0 ? '|' : char(unit);
+    for (char16_t unit : text)
+        narrow += unit == 0 ? '|' : char(unit);
     return narrow;
 }
 
@@ -54,7 +55,8 @@ public:
     {
         ULONG left = --m_references;
         if (left == 0) {
-            for (IShellItem* item : m_items) item->Release();
+            for (IShellItem* item : m_items)
+                item->Release();
             delete this;
         }
         return left;
@@ -101,9 +103,12 @@ public:
     HRESULT QueryInterface(REFIID iid, void** r_object) override
     {
         *r_object = nullptr;
-        if (IsEqualGUID(iid, IID_IFileOpenDialog) && !g_dialog.save) *r_object = static_cast<IFileOpenDialog*>(this);
-        else if (IsEqualGUID(iid, IID_IFileSaveDialog) && g_dialog.save) *r_object = static_cast<IFileSaveDialog*>(this);
-        else return E_NOINTERFACE;
+        if (IsEqualGUID(iid, IID_IFileOpenDialog) && !g_dialog.save)
+            *r_object = static_cast<IFileOpenDialog*>(this);
+        else if (IsEqualGUID(iid, IID_IFileSaveDialog) && g_dialog.save)
+            *r_object = static_cast<IFileSaveDialog*>(this);
+        else
+            return E_NOINTERFACE;
         AddRef();
         return S_OK;
     }
@@ -177,7 +182,8 @@ public:
     HRESULT GetResults(IShellItemArray** r_items) override
     {
         auto* list = new ItemList;
-        for (const std::string& path : g_dialog.chosen) list->m_items.push_back(ItemFor(path));
+        for (const std::string& path : g_dialog.chosen)
+            list->m_items.push_back(ItemFor(path));
         *r_items = list;
         return S_OK;
     }
@@ -226,15 +232,20 @@ class CommonDialogsTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The engine's side of the dialogs is tested against a dialog of the test's own or none:
+        // without a display the host offers none of the desktop's own (the desktop tests show those).
+        unsetenv("DISPLAY");
         char folder[] = "/tmp/zt_dialogs_XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_folder = folder;
-        for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::ofstream(m_folder + "/" + name) << "x";
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            std::ofstream(m_folder + "/" + name) << "x";
         g_dialog = DialogScript();
     }
     void TearDown() override
     {
-        for (DWORD cookie : m_cookies) EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+        for (DWORD cookie : m_cookies)
+            EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
         EXPECT_EQ(m_open.m_references, 0u);
         EXPECT_EQ(m_save.m_references, 0u);
         EXPECT_EQ(std::system(("rm -rf '" + m_folder + "'").c_str()), 0);
@@ -242,10 +253,12 @@ protected:
     void Install()
     {
         DWORD cookie = 0;
-        ASSERT_EQ(CoRegisterClassObject(CLSID_FileOpenDialog, &m_open, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+        ASSERT_EQ(CoRegisterClassObject(CLSID_FileOpenDialog, &m_open, CLSCTX_INPROC_SERVER,
+                                        REGCLS_MULTIPLEUSE, &cookie),
                   S_OK);
         m_cookies.push_back(cookie);
-        ASSERT_EQ(CoRegisterClassObject(CLSID_FileSaveDialog, &m_save, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+        ASSERT_EQ(CoRegisterClassObject(CLSID_FileSaveDialog, &m_save, CLSCTX_INPROC_SERVER,
+                                        REGCLS_MULTIPLEUSE, &cookie),
                   S_OK);
         m_cookies.push_back(cookie);
     }
@@ -277,7 +290,7 @@ TEST_F(CommonDialogsTest, FilterListsFromTypesAndFilterStrings)
     const struct
     {
         std::vector<const char*> types;
-        const char* filter;  // used when there are no types
+        const char* filter; // used when there are no types
         const char* list;
     } kCases[] = {
         {{"Text|txt,csv", "All|"}, nullptr, "Text=*.txt;*.csv;All=*.*;"},
@@ -294,16 +307,18 @@ TEST_F(CommonDialogsTest, FilterListsFromTypesAndFilterStrings)
         uint32_t code;
         if (!c.types.empty()) {
             std::vector<ZtStringRef> types;
-            for (const char* t : c.types) types.push_back(ZtTestString(t));
-            code = ZtDialogAnswerFileWithTypes(nullptr, nullptr, types.data(), uint32_t(types.size()), nullptr, 0,
-                                               result, type);
-            for (ZtStringRef t : types) ZtValueRelease(t);
+            for (const char* t : c.types)
+                types.push_back(ZtTestString(t));
+            code = ZtDialogAnswerFileWithTypes(nullptr, nullptr, types.data(), uint32_t(types.size()),
+                                               nullptr, 0, result, type);
+            for (ZtStringRef t : types)
+                ZtValueRelease(t);
         } else {
             ZtStringRef filter = ZtTestString(c.filter);
             code = ZtDialogAnswerFileWithFilter(nullptr, nullptr, filter, nullptr, 0, result, type);
             ZtValueRelease(filter);
         }
-        EXPECT_EQ(code, 0u);  // a user's cancel
+        EXPECT_EQ(code, 0u); // a user's cancel
         EXPECT_EQ(g_dialog.types, c.list);
         EXPECT_EQ(g_dialog.type_index, 1u);
         EXPECT_EQ(Take(result), "Cancel");
@@ -331,8 +346,10 @@ TEST_F(CommonDialogsTest, StartingFolderAndFileName)
         g_dialog = DialogScript();
         g_dialog.show = HRESULT_FROM_WIN32_CANCELLED;
         ZtStringRef initial = ZtTestString(c.initial.c_str()), result = nullptr, type = nullptr;
-        if (c.save) ZtDialogAskFileWithFilter(nullptr, nullptr, nullptr, initial, 0, result, type);
-        else ZtDialogAnswerFileWithFilter(nullptr, nullptr, nullptr, initial, 0, result, type);
+        if (c.save)
+            ZtDialogAskFileWithFilter(nullptr, nullptr, nullptr, initial, 0, result, type);
+        else
+            ZtDialogAnswerFileWithFilter(nullptr, nullptr, nullptr, initial, 0, result, type);
         EXPECT_EQ(g_dialog.folder, c.folder) << c.initial;
         EXPECT_EQ(g_dialog.file, c.file) << c.initial;
         DWORD expected = FOS_NOCHANGEDIR | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST |
@@ -351,7 +368,9 @@ TEST_F(CommonDialogsTest, ChosenFilesTypeAndFolder)
     g_dialog.chosen_type = 2;
     ZtStringRef types[] = {ZtTestString("Text|txt"), ZtStringRef(ZtTestString("All|"))};
     ZtStringRef title = ZtTestString("Pick"), result = nullptr, type = nullptr;
-    EXPECT_EQ(ZtDialogAnswerFileWithTypes(nullptr, title, types, 2, nullptr, kZtDialogFlagMultiple, result, type), 0u);
+    EXPECT_EQ(
+        ZtDialogAnswerFileWithTypes(nullptr, title, types, 2, nullptr, kZtDialogFlagMultiple, result, type),
+        0u);
     EXPECT_EQ(Take(result), m_folder + "/a.txt\n" + m_folder + "/b.txt\n" + m_folder + "/c.txt");
     EXPECT_EQ(Take(type), "All");
     EXPECT_EQ(g_dialog.title, "Pick");
@@ -381,10 +400,12 @@ TEST_F(CommonDialogsTest, ChosenFilesTypeAndFolder)
 
     // A dialog that fails to show gives its failure.
     g_dialog.show = E_FAIL;
-    EXPECT_EQ(ZtDialogAnswerFileWithFilter(nullptr, nullptr, nullptr, nullptr, 0, result, type), uint32_t(E_FAIL));
+    EXPECT_EQ(ZtDialogAnswerFileWithFilter(nullptr, nullptr, nullptr, nullptr, 0, result, type),
+              uint32_t(E_FAIL));
     EXPECT_EQ(Take(result), "Cancel");
     ZtValueRelease(type);
-    for (ZtStringRef t : types) ZtValueRelease(t);
+    for (ZtStringRef t : types)
+        ZtValueRelease(t);
     ZtValueRelease(title);
 }
 
@@ -405,19 +426,21 @@ TEST_F(CommonDialogsTest, TheClickThatClosedADialogReachesNoStack)
     ZtValueRelease(result);
     ZtValueRelease(type);
     std::vector<UINT> left;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) left.push_back(message.message);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        left.push_back(message.message);
     EXPECT_EQ(left, std::vector<UINT>{WM_USER});
 }
 
 TEST_F(CommonDialogsTest, ColourDialogKeepsTheCustomColours)
 {
     ZtColor colors[16];
-    for (uint16_t i = 0; i < 16; i++) colors[i] = ZtColor{uint16_t(i * 0x1000 + 0xFF), 0x8000, 0xFFFF};
+    for (uint16_t i = 0; i < 16; i++)
+        colors[i] = ZtColor{uint16_t(i * 0x1000 + 0xFF), 0x8000, 0xFFFF};
     ZtDialogSetCustomColors(colors);
     bool chosen = true;
     ZtColor color{};
     EXPECT_TRUE(ZtDialogChooseColor(ZtColor{0xFFFF, 0, 0}, chosen, color));
-    EXPECT_FALSE(chosen);  // no colour dialog on this host
+    EXPECT_FALSE(chosen); // no colour dialog on this host
     ZtColor kept[16];
     uint32_t count = 0;
     ZtDialogGetCustomColors(kept, count);
