@@ -761,7 +761,11 @@ BOOL WINAPI ShowWindow(HWND window, int command)
             state.active = nullptr;
             refocus = window;
         }
-        if (show && activate && !iconic && IsTopLevel(*record)) state.active = window;
+        if (show && activate && !iconic && IsTopLevel(*record)) {
+            state.active = window;
+            // One shown already is brought to the front (a newly mapped one comes up in front).
+            if (!changed) X11AskActive(*record);
+        }
     }
     if (refocus != nullptr && GetFocus() == refocus) SetFocus(nullptr);
     if (show && activate && !IsIconic(window) && GetParent(window) == nullptr) {
@@ -827,6 +831,9 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
             if (record->surface != nullptr) ResizeSurface(*record);
             if ((flags & SWP_NOREDRAW) == 0) AddUpdate(*record, nullptr, true);
         }
+        // Raised and activated: a window manager that activates on request raises it itself.
+        if (raise && (flags & SWP_NOACTIVATE) == 0 && IsTopLevel(*record) && X11AskActive(*record))
+            raise = false;
         if (IsTopLevel(*record) &&
             (resized || raise || new_rect.left != old_rect.left || new_rect.top != old_rect.top))
             X11PlaceWindow(*record, raise);
@@ -1100,6 +1107,9 @@ HWND WINAPI SetActiveWindow(HWND window)
     if (window != nullptr && FindWindow(window) == nullptr) return nullptr;
     HWND previous = Windows().active;
     Windows().active = window;
+    if (WindowRecord* record = window != nullptr ? FindWindow(window) : nullptr;
+        record != nullptr && IsTopLevel(*record))
+        X11AskActive(*record);
     return previous;
 }
 
