@@ -762,9 +762,9 @@ BOOL WINAPI ShowWindow(HWND window, int command)
             refocus = window;
         }
         if (show && activate && !iconic && IsTopLevel(*record)) {
-            state.active = window;
             // One shown already is brought to the front (a newly mapped one comes up in front).
             if (!changed) X11AskActive(*record);
+            state.active = window;
         }
     }
     if (refocus != nullptr && GetFocus() == refocus) SetFocus(nullptr);
@@ -1078,8 +1078,10 @@ HWND WINAPI SetFocus(HWND window)
         state.focus = window;
         if (window != nullptr) {
             HWND top = TopLevelOf(window);
-            state.active = top;
+            // Asked for before the window counts as active, so that the window manager hears
+            // which window the process worked in.
             if (WindowRecord* record = FindWindow(top)) X11SetFocus(*record);
+            state.active = top;
         }
     }
     if (previous != nullptr && IsWindow(previous))
@@ -1106,10 +1108,10 @@ HWND WINAPI SetActiveWindow(HWND window)
     Lock lock(Windows().lock);
     if (window != nullptr && FindWindow(window) == nullptr) return nullptr;
     HWND previous = Windows().active;
-    Windows().active = window;
     if (WindowRecord* record = window != nullptr ? FindWindow(window) : nullptr;
         record != nullptr && IsTopLevel(*record))
         X11AskActive(*record);
+    Windows().active = window;
     return previous;
 }
 

@@ -301,7 +301,7 @@ bool X11AskActive(WindowRecord& record)
     request.xclient.format = 32;
     request.xclient.data.l[0] = 1;
     request.xclient.data.l[1] = long(state.x_input_time != 0 ? state.x_input_time : XdndServerTime(display));
-    const WindowRecord* current = FindWindow(state.active);
+    const WindowRecord* current = state.active != nullptr ? FindWindow(state.active) : nullptr;
     request.xclient.data.l[2] = current != nullptr && current != &record ? long(current->x_window) : 0;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
                &request);
