@@ -761,7 +761,11 @@ BOOL WINAPI ShowWindow(HWND window, int command)
             state.active = nullptr;
             refocus = window;
         }
-        if (show && activate && !iconic && IsTopLevel(*record)) state.active = window;
+        if (show && activate && !iconic && IsTopLevel(*record)) {
+            // One shown already is brought to the front (a newly mapped one comes up in front).
+            if (!changed) X11AskActive(*record);
+            state.active = window;
+        }
     }
     if (refocus != nullptr && GetFocus() == refocus) SetFocus(nullptr);
     if (show && activate && !IsIconic(window) && GetParent(window) == nullptr) {
@@ -827,6 +831,9 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
             if (record->surface != nullptr) ResizeSurface(*record);
             if ((flags & SWP_NOREDRAW) == 0) AddUpdate(*record, nullptr, true);
         }
+        // Raised and activated: a window manager that activates on request raises it itself.
+        if (raise && (flags & SWP_NOACTIVATE) == 0 && IsTopLevel(*record) && X11AskActive(*record))
+            raise = false;
         if (IsTopLevel(*record) &&
             (resized || raise || new_rect.left != old_rect.left || new_rect.top != old_rect.top))
             X11PlaceWindow(*record, raise);
@@ -1071,8 +1078,10 @@ HWND WINAPI SetFocus(HWND window)
         state.focus = window;
         if (window != nullptr) {
             HWND top = TopLevelOf(window);
-            state.active = top;
+            // Asked for before the window counts as active, so that the window manager hears
+            // which window the process worked in.
             if (WindowRecord* record = FindWindow(top)) X11SetFocus(*record);
+            state.active = top;
         }
     }
     if (previous != nullptr && IsWindow(previous))
@@ -1099,6 +1108,9 @@ HWND WINAPI SetActiveWindow(HWND window)
     Lock lock(Windows().lock);
     if (window != nullptr && FindWindow(window) == nullptr) return nullptr;
     HWND previous = Windows().active;
+    if (WindowRecord* record = window != nullptr ? FindWindow(window) : nullptr;
+        record != nullptr && IsTopLevel(*record))
+        X11AskActive(*record);
     Windows().active = window;
     return previous;
 }

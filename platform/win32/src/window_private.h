@@ -171,6 +171,10 @@ struct WindowState
     HWND last_press_window = nullptr;
     // The window the last mouse move went to: a move to another one first sets its cursor.
     HWND last_motion_window = nullptr;
+    // The X time of the last key or button press, and the X window the window manager was last
+    // asked to activate (0 once the desktop's focus moved after the request).
+    unsigned long x_input_time = 0;
+    unsigned long x_asked_active = 0;
 };
 
 WindowState& Windows();
@@ -243,7 +247,14 @@ void X11RequestFrameExtents(WindowRecord& record);
 bool X11ReadFrameExtents(WindowRecord& record);
 // Copies `area` (client coordinates) of the surface to the X window.
 void X11PutSurface(WindowRecord& record, const RECT& area);
+// Gives the window the keyboard's focus: through the window manager when it activates windows on
+// request, else directly.
 void X11SetFocus(WindowRecord& record);
+// Asks a window manager that activates windows on request to raise and activate the shown managed
+// window (caller holds the lock). False, with nothing sent, when there is no such window manager,
+// or the window is not one it manages, or it is already the desktop's active window: the caller
+// raises or focuses it itself as it needs.
+bool X11AskActive(WindowRecord& record);
 // Turns every X event already received into messages (caller holds the lock). Returns the
 // connection's descriptor for a wait, or -1 without a display.
 int X11PumpEvents();

@@ -433,10 +433,12 @@ void Translate(Display* display, XEvent& event)
     switch (event.type) {
     case KeyPress:
     case KeyRelease:
+        if (event.type == KeyPress) Windows().x_input_time = event.xkey.time;
         TranslateKey(*record, event.xkey);
         break;
     case ButtonPress:
     case ButtonRelease:
+        if (event.type == ButtonPress) Windows().x_input_time = event.xbutton.time;
         TranslateButton(*record, event.xbutton);
         break;
     case MotionNotify: {
@@ -454,6 +456,8 @@ void Translate(Display* display, XEvent& event)
     case FocusIn:
     case FocusOut:
         if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
+            // The desktop's focus moved: a later activation is asked for again.
+            Windows().x_asked_active = 0;
             X11InputMethodFocus(record->x_window, event.type == FocusIn);
             TranslateFocus(*record, event.type == FocusIn);
         }
@@ -648,7 +652,7 @@ void X11PutSurface(WindowRecord& record, const RECT& area)
 void X11SetFocus(WindowRecord& record)
 {
     Display* display = X11Display();
-    if (display == nullptr || record.x_window == 0) return;
+    if (display == nullptr || record.x_window == 0 || X11AskActive(record)) return;
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, record.x_window, &attributes) != 0 &&
         attributes.map_state == IsViewable) {

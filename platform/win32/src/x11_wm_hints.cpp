@@ -20,6 +20,7 @@
 #include "platform/win32/include/zt_win32_window_shape.h"
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
+#include "platform/win32/src/xdnd_x11.h"
 
 namespace zt_win32 {
 namespace {
@@ -60,9 +61,9 @@ Window BelongsTo(const WindowRecord& record, bool any_managed = false)
     return 0;
 }
 
-// Whether a window manager runs that answers requests for frame extents: its check window names
-// itself, and it lists the request among what it supports.
-bool FrameExtentsAnswered(Display* display)
+// Whether a window manager runs that supports the request or property `name`: its check window
+// names itself, and it lists `name` among what it supports.
+bool WindowManagerSupports(Display* display, const char* name)
 {
     const Window root = DefaultRootWindow(display);
     Atom type;
@@ -78,17 +79,35 @@ bool FrameExtentsAnswered(Display* display)
         data = nullptr;
     }
     if (!running) return false;
-    bool answered = false;
-    const Atom request = AtomNamed(display, "_NET_REQUEST_FRAME_EXTENTS");
+    bool supported = false;
+    const Atom wanted = AtomNamed(display, name);
     if (XGetWindowProperty(display, root, AtomNamed(display, "_NET_SUPPORTED"), 0, 4096, False, XA_ATOM,
                            &type, &format, &count, &after, &data) == Success &&
         data != nullptr) {
         const long* atoms = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; format == 32 && i < count && !answered; ++i)
-            answered = Atom(atoms[i]) == request;
+        for (unsigned long i = 0; format == 32 && i < count && !supported; ++i)
+            supported = Atom(atoms[i]) == wanted;
         XFree(data);
     }
-    return answered;
+    return supported;
+}
+
+// The window the window manager tells is active (0: none, or it tells none).
+Window ActiveOnDesktop(Display* display)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    Window active = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), AtomNamed(display, "_NET_ACTIVE_WINDOW"), 0,
+                           1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (type == XA_WINDOW && format == 32 && count == 1)
+            active = Window(*reinterpret_cast<const long*>(data));
+        XFree(data);
+    }
+    return active;
 }
 
 // The frame widths the window manager set on the window, if it has.
@@ -258,6 +277,39 @@ bool X11LeftFullscreen(WindowRecord& record)
     return true;
 }
 
+bool X11AskActive(WindowRecord& record)
+{
+    Display* display = X11Display();
+    if (display == nullptr || record.x_window == 0 || record.parent != nullptr || !record.visible ||
+        record.iconic || X11ManagedKind(record) == X11WindowKind::kUnmanaged)
+        return false;
+    const Window window = Window(record.x_window);
+    WindowState& state = Windows();
+    // Asked already, and the desktop's focus has not moved since: the answer is on its way.
+    if (state.x_asked_active == record.x_window) return true;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable ||
+        !WindowManagerSupports(display, "_NET_ACTIVE_WINDOW"))
+        return false;
+    if (ActiveOnDesktop(display) == window) return false;
+    // Asked as a program asks (source 1), with the time of the input that led to it, so that a
+    // window manager that keeps programs from taking the focus unasked can tell.
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = AtomNamed(display, "_NET_ACTIVE_WINDOW");
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1;
+    request.xclient.data.l[1] = long(state.x_input_time != 0 ? state.x_input_time : XdndServerTime(display));
+    const WindowRecord* current = state.active != nullptr ? FindWindow(state.active) : nullptr;
+    request.xclient.data.l[2] = current != nullptr && current != &record ? long(current->x_window) : 0;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &request);
+    XFlush(display);
+    state.x_asked_active = record.x_window;
+    return true;
+}
+
 void X11SetPopupHints(WindowRecord& record)
 {
     Display* display = X11Display();
@@ -313,7 +365,7 @@ void X11RequestFrameExtents(WindowRecord& record)
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return;
     if (X11ManagedKind(record) == X11WindowKind::kUnmanaged || record.x_fullscreen ||
-        !FrameExtentsAnswered(display)) {
+        !WindowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) {
         record.x_frame = RECT{0, 0, 0, 0};
         return;
     }
