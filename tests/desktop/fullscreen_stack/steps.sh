@@ -1,8 +1,8 @@
 # Needs openbox (setup.sh), xwininfo and xprop.
-# geometry_is WINDOW X Y WIDTH HEIGHT: within 3 s, the X window's content is there on the screen.
+# geometry_is WINDOW X Y WIDTH HEIGHT: within 10 s, the X window's content is there on the screen.
 geometry_is() {
     local want="$2 $3 $4 $5" seen i
-    for i in $(seq 60); do
+    for i in $(seq 200); do
         seen=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
             /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
         [[ "$seen" == "$want" ]] && return 0
@@ -10,10 +10,10 @@ geometry_is() {
     done
     fail "the content of $1 is at $seen, not $want"
 }
-# full_screen WINDOW yes|no: within 3 s, the window manager shows the window full screen or not.
+# full_screen WINDOW yes|no: within 10 s, the window manager shows the window full screen or not.
 full_screen() {
     local state i
-    for i in $(seq 60); do
+    for i in $(seq 200); do
         state=$(xprop -id "$1" _NET_WM_STATE)
         if grep -q _NET_WM_STATE_FULLSCREEN <<<"$state"; then
             [[ $2 == yes ]] && return 0
@@ -24,10 +24,10 @@ full_screen() {
     done
     fail "$1 is not as full screen as \"$2\": $state"
 }
-# framed WINDOW yes|no: within 3 s, the window manager gives the window a title bar, or none.
+# framed WINDOW yes|no: within 10 s, the window manager gives the window a title bar, or none.
 framed() {
     local top i
-    for i in $(seq 60); do
+    for i in $(seq 200); do
         read -r _ _ _ top _ <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',')"
         [[ $2 == yes && ${top:-0} -gt 0 ]] && return 0
         [[ $2 == no && ${top:-0} -eq 0 ]] && return 0

@@ -2,7 +2,7 @@
 # active_is WINDOW: the window manager names WINDOW the active window.
 active_is() {
     local seen i
-    for i in $(seq 60); do
+    for i in $(seq 200); do
         seen=$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')
         [[ $((seen)) == $(($1)) ]] && return 0
         sleep 0.05

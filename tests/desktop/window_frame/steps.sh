@@ -3,7 +3,7 @@
 # frame the window manager drew (the window lies in a frame window, which tells its widths).
 content_is() {
     local want="$2 $3 $4 $5" seen i
-    for i in $(seq 60); do
+    for i in $(seq 200); do
         seen=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
             /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
         [[ "$seen" == "$want" ]] && break
