@@ -63,8 +63,10 @@ bool DebuggerMayStop()
 // How a loop goes on after one turn of its body: false ends the loop. Shared by every loop form so
 // that exits, "next repeat", the abort key and the debugger behave the same in each; inline, since
 // it runs once a turn.
+// `r_watched` is set when the debugger saw the turn's end (it may have changed anything).
 [[gnu::always_inline]] inline bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line,
-                                                     uint16_t column, bool& r_ended_by_result)
+                                                     uint16_t column, bool& r_ended_by_result,
+                                                     bool& r_watched)
 {
     r_ended_by_result = false;
     if ((result == kZtExecStatusNormal && g_exitToTop) ||
@@ -78,10 +80,18 @@ bool DebuggerMayStop()
         return false;
     }
     if (ZtDebuggerIsActive()) {
+        r_watched = true;
         ZtDebuggerStatementHook(context, line, column);
         if (g_exitToTop) return false;
     }
     return true;
+}
+
+[[gnu::always_inline]] inline bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line,
+                                                     uint16_t column, bool& r_ended_by_result)
+{
+    bool watched = false;
+    return ContinueAfterBody(context, result, line, column, r_ended_by_result, watched);
 }
 
 // What a statement list does once one of its statements has run and given `x_result`: true to go on
@@ -456,17 +466,21 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
         if (increment >= 0 ? !(current < last) : !(current > last)) return;
         if (!(quick && counter->StoreNumber(current + increment)) && !store(current + increment)) return;
         // The debugger sees every statement, and octal reading changes what number constants read as:
-        // the general way then.
-        bool general = form == nullptr || g_numberFormSuspended != 0 || ZtDebuggerIsActive() ||
-                       context.GetConvertOctals();
-        if (!general && !resolved) {
-            resolved = ZtLoopFormResolve(form, context, variables);
-            counter = variable->GetWholeVariable(context);
-        }
-        if (general || !resolved) {
-            resolved = false;
-            RunBodyOnce(context, body, line, column, stop);
-            continue;
+        // the general way then. Asked again only after a turn that went the general way or that the
+        // debugger saw: a turn run by the form changes neither, and the programs are suspended
+        // for the scope of a whole run.
+        if (!resolved) {
+            bool general = form == nullptr || g_numberFormSuspended != 0 || ZtDebuggerIsActive() ||
+                           context.GetConvertOctals();
+            if (!general) {
+                resolved = ZtLoopFormResolve(form, context, variables);
+                counter = variable->GetWholeVariable(context);
+            }
+            if (general || !resolved) {
+                resolved = false;
+                RunBodyOnce(context, body, line, column, stop);
+                continue;
+            }
         }
         uint32_t value;
         uint32_t result;
@@ -484,7 +498,9 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
             break;
         }
         bool ended;
-        stop = !ContinueAfterBody(context, result, line, column, ended);
+        bool watched = false;
+        stop = !ContinueAfterBody(context, result, line, column, ended, watched);
+        if (watched) resolved = false;
     }
 }
 

@@ -362,7 +362,9 @@ ZtLoopForm* ZtLoopFormCreate(ZtStatement* body)
     if (body == nullptr) return nullptr;
     ZtNumberFormBuilder builder;
     if (!builder.Statements(body)) return nullptr;
-    return builder.BuildLoop();
+    ZtLoopForm* form = builder.BuildLoop();
+    if (form != nullptr) ZtLoopFormSpecialise(form);
+    return form;
 }
 
 void ZtLoopFormDestroy(ZtLoopForm* form)
@@ -493,6 +495,10 @@ bool Run(ZtNumberForm* form, double* registers, double& r_answer)
         case kZtNumberOpStore:
         case kZtNumberOpArithmeticStore:
         case kZtNumberOpEndTurn:
+        case kZtNumberOpArithmeticStoreVariables:
+        case kZtNumberOpArithmeticStoreVariableNumber:
+        case kZtNumberOpStoreVariable:
+        case kZtNumberOpBranchUnlessVariableNumber:
             form->dead = true;
             s_give_up = GiveUp::kRetry;
             return false;

@@ -33,6 +33,13 @@ enum ZtNumberOpCode : uint8_t
     kZtNumberOpStore,
     kZtNumberOpArithmeticStore,
     kZtNumberOpEndTurn,
+    // The same by the kinds of their operands, set once the loop form is built (so that a turn
+    // does not ask them): kZtNumberOpArithmeticStore of two variables, and of a variable and a
+    // number; kZtNumberOpStore of a variable; kZtNumberOpBranchUnless of a variable and a number.
+    kZtNumberOpArithmeticStoreVariables,
+    kZtNumberOpArithmeticStoreVariableNumber,
+    kZtNumberOpStoreVariable,
+    kZtNumberOpBranchUnlessVariableNumber,
 };
 
 struct ZtNumberFormBuilder::Op
@@ -108,6 +115,49 @@ inline bool ZtLoopFormReadOperand(const ZtNumberOperand& operand, const double* 
     }
 }
 
+// The arithmetic of an instruction: false when the result is not finite (the math layer reports
+// it, and a division by zero, which gives none: the general way does).
+[[gnu::always_inline]] inline bool ZtLoopFormArithmetic(ZtNumberOperation operation, double left,
+                                                        double right, double& r_value)
+{
+    switch (operation) {
+    case ZtNumberOperation::kAdd:
+        r_value = left + right;
+        break;
+    case ZtNumberOperation::kSubtract:
+        r_value = left - right;
+        break;
+    case ZtNumberOperation::kDivide:
+        r_value = left / right;
+        break;
+    default:
+        r_value = left * right;
+        break;
+    }
+    return std::isfinite(r_value);
+}
+
+// Gives a loop form's instructions their forms by operand kinds.
+inline void ZtLoopFormSpecialise(ZtLoopForm* form)
+{
+    for (uint32_t i = 0; i < form->count; i++) {
+        ZtNumberFormBuilder::Op& op = form->ops[i];
+        bool left_variable = op.left.kind == ZtNumberOperand::kVariable;
+        bool right_variable = op.right.kind == ZtNumberOperand::kVariable;
+        // A constant, of a number or of a text, reads as its number (ZtLoopFormReadOperand).
+        bool right_constant =
+            op.right.kind == ZtNumberOperand::kNumber || op.right.kind == ZtNumberOperand::kText;
+        if (op.code == kZtNumberOpArithmeticStore && left_variable && right_variable)
+            op.code = kZtNumberOpArithmeticStoreVariables;
+        else if (op.code == kZtNumberOpArithmeticStore && left_variable && right_constant)
+            op.code = kZtNumberOpArithmeticStoreVariableNumber;
+        else if (op.code == kZtNumberOpStore && left_variable)
+            op.code = kZtNumberOpStoreVariable;
+        else if (op.code == kZtNumberOpBranchUnless && left_variable && right_constant)
+            op.code = kZtNumberOpBranchUnlessVariableNumber;
+    }
+}
+
 // One turn of the body over the resolved variables; sets the context's position as the statements
 // would. Inline: the counting loop runs it each turn.
 [[gnu::always_inline]] inline ZtLoopTurn ZtLoopFormRunTurn(const ZtLoopForm* form, ZtExecContext& context,
@@ -123,28 +173,33 @@ inline bool ZtLoopFormReadOperand(const ZtNumberOperand& operand, const double* 
         case kZtNumberOpArithmeticStore: {
             double left, right;
             if (!ZtLoopFormReadOperand(op->left, registers, variables, left) ||
-                !ZtLoopFormReadOperand(op->right, registers, variables, right))
+                !ZtLoopFormReadOperand(op->right, registers, variables, right) ||
+                !ZtLoopFormArithmetic(op->operation, left, right, value))
                 break;
-            switch (op->operation) {
-            case ZtNumberOperation::kAdd:
-                value = left + right;
-                break;
-            case ZtNumberOperation::kSubtract:
-                value = left - right;
-                break;
-            case ZtNumberOperation::kDivide:
-                value = left / right;
-                break;
-            default:
-                value = left * right;
-                break;
-            }
-            // The math layer reports a result that is not finite (and a division by zero, which
-            // gives none): the general way does.
-            if (!std::isfinite(value)) break;
             if (op->code == kZtNumberOpArithmeticStore) goto store;
             registers[op->result] = value;
             op++;
+            continue;
+        }
+        case kZtNumberOpArithmeticStoreVariables: {
+            double left, right;
+            if (!variables[op->left.reg]->PeekNumber(left) || !variables[op->right.reg]->PeekNumber(right) ||
+                !ZtLoopFormArithmetic(op->operation, left, right, value))
+                break;
+            goto store;
+        }
+        case kZtNumberOpArithmeticStoreVariableNumber: {
+            double left;
+            if (!variables[op->left.reg]->PeekNumber(left) ||
+                !ZtLoopFormArithmetic(op->operation, left, op->right.constant, value))
+                break;
+            goto store;
+        }
+        case kZtNumberOpBranchUnlessVariableNumber: {
+            double left;
+            if (!variables[op->left.reg]->PeekNumber(left)) break;
+            context.SetLineAndColumn(op->line, op->column);
+            op = ZtNumberFormHolds(op->operation, left, op->right.constant) ? op + 1 : ops + op->target;
             continue;
         }
         case kZtNumberOpBranchUnless: {
@@ -159,6 +214,9 @@ inline bool ZtLoopFormReadOperand(const ZtNumberOperand& operand, const double* 
         case kZtNumberOpJump:
             op = ops + op->target;
             continue;
+        case kZtNumberOpStoreVariable:
+            if (!variables[op->left.reg]->PeekNumber(value)) break;
+            goto store;
         case kZtNumberOpStore:
             if (!ZtLoopFormReadOperand(op->left, registers, variables, value)) break;
         store:

@@ -14,6 +14,7 @@
 #include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
 #include "engine/script/handler.h"
+#include "engine/script/number_form_program.h"
 #include "tests/support/script_run_fixture.h"
 
 namespace {
@@ -264,6 +265,18 @@ const LoopCase kLoopCases[] = {
     {"set the convertOctals to true\nput 0 into s\nrepeat with i = 1 to 3\nput s + 010 into s\n"
      "add 011 to s\nend repeat\nput s & cr after $log",
      "", true},
+    // ... and is asked again each time the loop starts.
+    {"put 0 into s\nrepeat with k = 1 to 3\nset the convertOctals to (k = 2)\nrepeat with i = 1 to 2\n"
+     "add 010 to s\nend repeat\nend repeat\nput s & cr after $log",
+     "", true},
+    // Operands of every kind in either place, texts among them: the order of the operands, and a
+    // variable that holds text in some turns.
+    {"put 0 into s\nput \"4\" into q\nput 1 into r\nrepeat with i = 1 to 6\nput 10 - i into s\n"
+     "put s / 2 into t\nput i - s into u\nif t > 2 then put r into w\nif i < \"4\" then add 1 to s\n"
+     "if i = 3 then put q into r\nput r - 1 into v\nif r >= 4 then subtract r from u\nend repeat\n"
+     "put s && t && u && v && w & cr after $log",
+     "", true},
+    {"put 1 into d\nrepeat with i = 1 to 3\nsubtract 1 from d\nput i / d into t\nend repeat", "", false},
 };
 
 TEST_F(NumberFormTest, LoopFormsAnswerAndReportAsTheStatements)
@@ -317,6 +330,46 @@ TEST_F(NumberFormTest, LoopFormsOnlyOfNumberStatements)
         ASSERT_NE(handler, nullptr);
         ZtLoopForm* form = ZtLoopFormCreate(handler->GetStatements());
         EXPECT_EQ(form != nullptr, c.compiled);
+        ZtLoopFormDestroy(form);
+    }
+}
+
+// Instructions whose operands are variables, or a variable and a number, take the forms that do
+// not ask the operands' kinds; others keep the general ones.
+TEST_F(NumberFormTest, LoopFormInstructionsByOperandKinds)
+{
+    struct Case
+    {
+        const char* body;
+        ZtNumberOpCode code;
+    };
+    const Case kCases[] = {
+        {"put s + i into s", kZtNumberOpArithmeticStoreVariables},
+        {"add i to s", kZtNumberOpArithmeticStoreVariables},
+        {"subtract 0.5 from s", kZtNumberOpArithmeticStoreVariableNumber},
+        {"put s * 2 into t", kZtNumberOpArithmeticStoreVariableNumber},
+        {"put 2 - s into t", kZtNumberOpArithmeticStore},
+        {"put s - t into t", kZtNumberOpArithmeticStoreVariables},
+        {"put s - (t + 1) into t", kZtNumberOpArithmeticStore},
+        {"put s into t", kZtNumberOpStoreVariable},
+        {"put -s into t", kZtNumberOpArithmeticStore},
+        {"if s < 3 then add 1 to t", kZtNumberOpBranchUnlessVariableNumber},
+        {"if s < t then add 1 to t", kZtNumberOpBranchUnless},
+        {"if 3 < s then add 1 to t", kZtNumberOpBranchUnless},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.body);
+        std::string script = std::string("on t\n") + c.body + "\nend t\n";
+        ASSERT_EQ(m_object.SetScript(script.c_str()), 1u);
+        ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "t");
+        ASSERT_NE(handler, nullptr);
+        ZtLoopForm* form = ZtLoopFormCreate(handler->GetStatements());
+        ASSERT_NE(form, nullptr);
+        // The statement's own instruction, after what computes its operands into registers.
+        uint32_t i = 0;
+        while (i + 1 < form->count && form->ops[i].code == kZtNumberOpArithmetic)
+            i++;
+        EXPECT_EQ(form->ops[i].code, c.code);
         ZtLoopFormDestroy(form);
     }
 }
