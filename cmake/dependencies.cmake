@@ -26,7 +26,8 @@ add_library(zt_gif INTERFACE)
 target_include_directories(zt_gif INTERFACE ${ZT_GIF_INCLUDE_DIR})
 target_link_libraries(zt_gif INTERFACE ${ZT_GIF_LIBRARY})
 
-if(ZT_TESTS)
+# The benchmarks run their script workloads in the tests' scripted objects, which check with gtest.
+if(ZT_TESTS OR ZT_BENCH)
     pkg_check_modules(ZT_GTEST REQUIRED IMPORTED_TARGET gtest gmock)
 endif()
 if(ZT_BENCH)
