@@ -278,8 +278,9 @@ const LoopCase kLoopCases[] = {
      "", true},
     // A subject that is text in some turns, and a statement inside a case whose variable holds text:
     // the turn goes on the general way from there, through the rest of the switch.
-    {"put 0 into a\nput 1 into y\nrepeat with i = 0 to 9\nif i = 3 then put \"2\" into x else put i into x\n"
-     "if i = 5 then put \"4\" into y\nif i = 7 then put 2 into y\nswitch x * 1\ncase 2\nadd y to a\n"
+    {"put 0 into a\nput 1 + 0 into y\nput \"2\" into t\nput \"4\" into u\nput 2 + 0 into v\n"
+     "repeat with i = 0 to 9\nif i = 3 then put t into x else put i into x\n"
+     "if i = 2 then put u into y\nif i = 5 then put v into y\nswitch x * 1\ncase 2\nadd y to a\n"
      "add 10 to a\ncase 4\nadd y to a\nbreak\ncase 5\nadd 100 to a\nend switch\nadd 1 to a\nend repeat\n"
      "put a & cr after $log",
      "", true},
@@ -300,10 +301,12 @@ const LoopCase kLoopCases[] = {
      "end switch\nend repeat",
      "", false},
     // A subject that is no number at all, and a case statement whose text is no number.
-    {"put 0 into a\nput 1 into x\nrepeat with i = 1 to 5\nif i = 3 then put \"abc\" into x\nswitch x + i\n"
+    {"put 0 into a\nput 1 into x\nput \"abc\" into q\nrepeat with i = 1 to 5\nif i = 3 then put q into x\n"
+     "switch x + i\n"
      "case 3\nadd 1 to a\nend switch\nend repeat",
      "", false},
-    {"put 0 into a\nput 1 into x\nrepeat with i = 1 to 5\nif i = 3 then put \"abc\" into x\nswitch i mod 2\n"
+    {"put 0 into a\nput 1 into x\nput \"abc\" into q\nrepeat with i = 1 to 5\nif i = 3 then put q into x\n"
+     "switch i mod 2\n"
      "case 1\nadd 1 to a\nadd x to a\nbreak\ndefault\nadd 2 to a\nend switch\nend repeat",
      "", false},
     // Octal reading changes what number constants read as.
