@@ -10,9 +10,10 @@
 // what it always does.
 //
 // The body of a counting loop has a number form of its own (a loop form) when its statements only
-// put, add, subtract, multiply or divide arithmetic over numbers and plain variables into plain
-// variables, choose between such statements with "if" over comparisons of numbers, and end the
-// turn with "exit repeat" or "next repeat". Its statements change variables, so a turn cannot be
+// put, add, subtract, multiply or divide arithmetic (with "mod") over numbers and plain variables
+// into plain variables, choose between such statements with "if" over comparisons of numbers or with
+// "switch" over a number whose cases are the plain digits of whole numbers (with "break"), and end
+// the turn with "exit repeat" or "next repeat". Its statements change variables, so a turn cannot be
 // run again from its start: a turn stops at the first statement whose operands are not all numbers
 // (or whose result is not finite, or whose variable refuses a number) before that statement has
 // done anything, and the loop runs that statement and the rest of the turn the general way.
