@@ -305,7 +305,7 @@ const LoopCase kLoopCases[] = {
      "switch x + i\n"
      "case 3\nadd 1 to a\nend switch\nend repeat",
      "", false},
-    {"put 0 into a\nput 1 into x\nput \"abc\" into q\nrepeat with i = 1 to 5\nif i = 3 then put q into x\n"
+    {"put 0 into a\nput 1 into x\nput \"abc\" into q\nrepeat with i = 1 to 5\nif i = 2 then put q into x\n"
      "switch i mod 2\n"
      "case 1\nadd 1 to a\nadd x to a\nbreak\ndefault\nadd 2 to a\nend switch\nend repeat",
      "", false},
