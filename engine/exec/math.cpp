@@ -421,34 +421,13 @@ void ZtMathEvalDiv(ZtExecContext& context, double left, double right, double& r_
     Finish(context, std::trunc(left / right), 158, r_result);
 }
 
-namespace {
-
-// fmod(left, right) for a right that is not 0. Whole numbers within 2^53 take the integer division
-// instead, which is exact there and gives the same remainder: the dividend's sign, on zero too.
-inline double Remainder(double left, double right)
-{
-    constexpr double kWhole = 9007199254740992.0;
-    if (left >= -kWhole && left <= kWhole && right >= -kWhole && right <= kWhole) {
-        int64_t dividend = int64_t(left);
-        int64_t divisor = int64_t(right);
-        if (double(dividend) == left && double(divisor) == right) {
-            int64_t remainder = dividend % divisor;
-            if (remainder == 0) return std::signbit(left) ? -0.0 : 0.0;
-            return double(remainder);
-        }
-    }
-    return std::fmod(left, right);
-}
-
-} // namespace
-
 void ZtMathEvalMod(ZtExecContext& context, double left, double right, double& r_result)
 {
     if (right == 0) {
         context.Throw(322);
         return;
     }
-    Finish(context, Remainder(left, right), 321, r_result);
+    Finish(context, ZtMathRemainder(left, right), 321, r_result);
 }
 
 void ZtMathEvalWrap(ZtExecContext& context, double left, double right, double& r_result)

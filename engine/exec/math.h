@@ -6,6 +6,7 @@
 // system's error number, compute, and fail when it is then set or the result is not a number.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/include/zt_foundation.h"
@@ -107,6 +108,24 @@ void ZtMathGetRandomSeed(ZtExecContext& context, int32_t& r_seed);
 void ZtMathSetRandomSeed(ZtExecContext& context, int32_t seed);
 
 // ---- Arithmetic on two numbers: the operators and the number forms of the commands.
+
+// The remainder of "mod": fmod(left, right) for a right that is not 0. Whole numbers within 2^53 take the
+// integer division instead, which is exact there and gives the same remainder: the dividend's sign, on zero
+// too.
+inline double ZtMathRemainder(double left, double right)
+{
+    constexpr double kWhole = 9007199254740992.0;
+    if (left >= -kWhole && left <= kWhole && right >= -kWhole && right <= kWhole) {
+        int64_t dividend = int64_t(left);
+        int64_t divisor = int64_t(right);
+        if (double(dividend) == left && double(divisor) == right) {
+            int64_t remainder = dividend % divisor;
+            if (remainder == 0) return std::signbit(left) ? -0.0 : 0.0;
+            return double(remainder);
+        }
+    }
+    return std::fmod(left, right);
+}
 
 void ZtMathEvalAdd(ZtExecContext& context, double left, double right, double& r_result);
 void ZtMathEvalSubtract(ZtExecContext& context, double left, double right, double& r_result);

@@ -130,10 +130,12 @@ bool DebuggerMayStop()
     return result;
 }
 
-// The codes a failing statement adds for the list it is in: the loop's body, or a branch of "if".
-uint32_t ListCode(int32_t parent)
+// The codes a failing statement adds for the list it is in: the loop's body, or the list of an "if"
+// or a "switch".
+uint32_t ListCode(const ZtLoopForm* form, int32_t parent)
 {
-    return parent < 0 ? 490 : 253;
+    if (parent < 0) return 490;
+    return ZtLoopFormIsSwitch(form, uint32_t(parent)) ? 587 : 253;
 }
 
 // The rest of a turn of a loop form the general way, from statement `entry` (`run`: itself too;
@@ -144,17 +146,20 @@ uint32_t RunTurnOnFrom(ZtExecContext& context, const ZtLoopForm* form, uint32_t 
     ZtStatement* statement = ZtLoopFormStatement(form, entry, parent);
     uint32_t result = kZtExecStatusNormal;
     if (run)
-        result = RunStatementList(context, statement, ListCode(parent));
-    else if (GoOnAfter(context, statement, ListCode(parent), result))
-        result = RunStatementList(context, statement->GetNext(), ListCode(parent));
+        result = RunStatementList(context, statement, ListCode(form, parent));
+    else if (GoOnAfter(context, statement, ListCode(form, parent), result))
+        result = RunStatementList(context, statement->GetNext(), ListCode(form, parent));
     while (parent >= 0) {
-        // The "if" holding the list has the list's result as its status, which its run as a
-        // statement takes and sets back before what waits after a statement.
+        // The "if" or "switch" holding the list has the list's result as its status (a switch's
+        // "break" ends only the switch), which its run as a statement takes and sets back before
+        // what waits after a statement.
+        if (result == kZtExecStatusExitSwitch && ZtLoopFormIsSwitch(form, uint32_t(parent)))
+            result = kZtExecStatusNormal;
         statement = ZtLoopFormStatement(form, uint32_t(parent), parent);
         context.SetStatus(kZtExecStatusNormal);
         if (g_pendingActions != 0) ZtEngineRunPendingActions(~0u);
-        if (GoOnAfter(context, statement, ListCode(parent), result))
-            result = RunStatementList(context, statement->GetNext(), ListCode(parent));
+        if (GoOnAfter(context, statement, ListCode(form, parent), result))
+            result = RunStatementList(context, statement->GetNext(), ListCode(form, parent));
     }
     return result;
 }
@@ -557,12 +562,8 @@ bool SameAsNumberText(ZtStringRef text, const ZtShortNumberText& number_text, bo
     return ZtStringIsEqualToNativeChars(text, chars, number_text.length, comparison);
 }
 
-// The whole numbers whose text the number format gives as plain digits without the formatter:
-// ZtUtilFormatRealShort's own range for them.
-constexpr double kPlainWholeLimit = 1e15;
-
 // The whole number that a plain text (IsPlainNumberText) is the digits of, as a whole number
-// within kPlainWholeLimit shows: an optional minus, no leading zero, not "-0".
+// within kZtPlainWholeLimit shows: an optional minus, no leading zero, not "-0".
 bool PlainDigitsOfWhole(const ZtNativeChar* chars, uint32_t length, int64_t& r_whole)
 {
     uint32_t sign = length > 0 && chars[0] == '-' ? 1 : 0;
@@ -575,22 +576,6 @@ bool PlainDigitsOfWhole(const ZtNativeChar* chars, uint32_t length, int64_t& r_w
     }
     if (sign != 0 && whole == 0) return false;
     r_whole = sign != 0 ? -whole : whole;
-    return true;
-}
-
-// Whether a number subject shows as the plain digits of a whole number in the context's number
-// format (what ZtUtilFormatRealShort gives it then), and which.
-bool ShowsAsPlainWhole(const ZtExecContext& context, double number, int64_t& r_whole)
-{
-    // No forced decimals, and a width that pads no digit.
-    uint16_t maximum = context.GetNumberFormatMaximum();
-    if (context.GetNumberFormatMinimum() != 0 ||
-        int(context.GetNumberFormatWidth()) - (maximum != 0 ? int(maximum) + 1 : 0) > 1)
-        return false;
-    if (!(number > -kPlainWholeLimit && number < kPlainWholeLimit) || number != double(int64_t(number)))
-        return false;
-    // -0 shows as "0".
-    r_whole = int64_t(number);
     return true;
 }
 
@@ -641,7 +626,7 @@ void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression*
             return;
         case kZtFastNumberDone:
             number_subject = true;
-            whole_subject = ShowsAsPlainWhole(context, number, whole);
+            whole_subject = ZtSwitchShowsAsPlainWhole(context, number, whole);
             break;
         case kZtFastNumberNone:
             if (!eval_string(condition, 585, subject)) return;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "engine/script/exec_context.h"
 #include "foundation/include/zt_foundation.h"
 
-class ZtExecContext;
 class ZtExpression;
 class ZtStatement;
 class ZtVariableRef;
@@ -82,6 +82,27 @@ void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression*
                   const uint32_t* case_indexes, uint32_t case_count, int32_t default_index,
                   ZtStatement* statements, uint16_t line, uint16_t column,
                   const ZtSwitchConstant* constants = nullptr);
+
+// The whole numbers whose text the number format gives as plain digits without the formatter:
+// ZtUtilFormatRealShort's own range for them.
+constexpr double kZtPlainWholeLimit = 1e15;
+
+// Whether a number subject of a switch shows as the plain digits of a whole number in the context's
+// number format (what ZtUtilFormatRealShort gives it then), and which. Inline: the loop form of a
+// switch asks it each turn.
+inline bool ZtSwitchShowsAsPlainWhole(const ZtExecContext& context, double number, int64_t& r_whole)
+{
+    // No forced decimals, and a width that pads no digit.
+    uint16_t maximum = context.GetNumberFormatMaximum();
+    if (context.GetNumberFormatMinimum() != 0 ||
+        int(context.GetNumberFormatWidth()) - (maximum != 0 ? int(maximum) + 1 : 0) > 1)
+        return false;
+    if (!(number > -kZtPlainWholeLimit && number < kZtPlainWholeLimit) || number != double(int64_t(number)))
+        return false;
+    // -0 shows as "0".
+    r_whole = int64_t(number);
+    return true;
+}
 
 // What a switch compares a case by without evaluating it: the text of an expression that is a text
 // constant (borrowed) and what that text is against a whole number; a null text for any other case.

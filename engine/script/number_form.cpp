@@ -70,6 +70,7 @@ ZtNumberFormBuilder::~ZtNumberFormBuilder()
     free(m_ops);
     free(m_entries);
     free(m_variables);
+    free(m_breaks);
 }
 
 bool ZtNumberFormBuilder::Append(const Op& op)
@@ -191,6 +192,7 @@ ZtNumberFormBuilder::Op TwoOperands(ZtNumberOpCode code, ZtNumberOperation opera
 bool ZtNumberFormBuilder::Arithmetic(ZtNumberOperation operation, const ZtNumberOperand& left,
                                      const ZtNumberOperand& right, ZtNumberOperand& r_result)
 {
+    if (operation == ZtNumberOperation::kMod && !m_loop) return false;
     Op op = TwoOperands(kZtNumberOpArithmetic, operation, left, right);
     if (!NewRegister(op.result) || !Append(op)) return false;
     r_result = ZtNumberOperand{ZtNumberOperand::kRegister, op.result, 0};
@@ -272,34 +274,90 @@ bool ZtNumberFormBuilder::Return(const ZtNumberOperand& value)
 
 bool ZtNumberFormBuilder::Statements(ZtStatement* first)
 {
-    for (ZtStatement* statement = first; statement != nullptr; statement = statement->GetNext()) {
-        if (!m_loop) {
-            if (!statement->BuildNumberForm(*this)) return false;
-            continue;
-        }
-        // Each statement is an entry: where a turn that stops there goes on the general way.
-        if (m_entry_count == UINT16_MAX) return false;
-        if ((m_entry_count & (m_entry_count - 1)) == 0) {
-            uint32_t capacity = m_entry_count == 0 ? 8 : m_entry_count * 2;
-            void* grown = realloc(m_entries, sizeof(Entry) * capacity);
-            if (grown == nullptr) {
-                m_failed = true;
-                return false;
-            }
-            m_entries = static_cast<Entry*>(grown);
-        }
-        int32_t entry = int32_t(m_entry_count++);
-        m_entries[entry] = Entry{statement, m_parent};
-        int32_t parent = m_parent, outer = m_entry;
-        m_entry = entry;
-        m_parent = entry;
-        bool built = statement->BuildNumberForm(*this);
-        // The "if" holding the list goes on adding its own instructions.
-        m_parent = parent;
-        m_entry = outer;
-        if (!built) return false;
-    }
+    for (ZtStatement* statement = first; statement != nullptr; statement = statement->GetNext())
+        if (!Statement(statement)) return false;
     return !m_failed;
+}
+
+bool ZtNumberFormBuilder::Statement(ZtStatement* statement)
+{
+    if (!m_loop) return statement->BuildNumberForm(*this);
+    // Each statement is an entry: where a turn that stops there goes on the general way.
+    if (m_entry_count == UINT16_MAX) return false;
+    if ((m_entry_count & (m_entry_count - 1)) == 0) {
+        uint32_t capacity = m_entry_count == 0 ? 8 : m_entry_count * 2;
+        void* grown = realloc(m_entries, sizeof(Entry) * capacity);
+        if (grown == nullptr) {
+            m_failed = true;
+            return false;
+        }
+        m_entries = static_cast<Entry*>(grown);
+    }
+    int32_t entry = int32_t(m_entry_count++);
+    m_entries[entry] = Entry{statement, m_parent, false};
+    int32_t parent = m_parent, outer = m_entry;
+    m_entry = entry;
+    m_parent = entry;
+    bool built = statement->BuildNumberForm(*this);
+    // The "if" or "switch" holding the list goes on adding its own instructions.
+    m_parent = parent;
+    m_entry = outer;
+    return built && !m_failed;
+}
+
+bool ZtNumberFormBuilder::SwitchOn(const ZtNumberOperand& subject)
+{
+    if (!m_loop || m_entry < 0 || subject.kind != ZtNumberOperand::kRegister) return false;
+    m_entries[m_entry].is_switch = true;
+    Op op = {};
+    op.code = kZtNumberOpSwitch;
+    op.left = subject;
+    return Append(op);
+}
+
+bool ZtNumberFormBuilder::CaseBranch(const ZtNumberOperand& subject, int64_t whole, uint32_t& r_branch)
+{
+    Op op = {};
+    op.code = kZtNumberOpCase;
+    op.left = subject;
+    op.right = ZtNumberOperand{ZtNumberOperand::kNumber, 0, double(whole)};
+    r_branch = m_count;
+    return m_loop && subject.kind == ZtNumberOperand::kRegister && Append(op);
+}
+
+void ZtNumberFormBuilder::BeginSwitch(uint32_t& r_mark)
+{
+    r_mark = m_break_count;
+    m_switch_depth++;
+}
+
+void ZtNumberFormBuilder::EndSwitch(uint32_t mark)
+{
+    for (uint32_t i = mark; i < m_break_count; i++)
+        PlaceBranch(m_breaks[i]);
+    m_break_count = mark;
+    m_switch_depth--;
+}
+
+bool ZtNumberFormBuilder::Break()
+{
+    if (!m_loop || m_switch_depth == 0) return false;
+    if (m_break_count == m_break_capacity) {
+        uint32_t capacity = m_break_capacity == 0 ? 8 : m_break_capacity * 2;
+        void* grown = realloc(m_breaks, sizeof(uint32_t) * capacity);
+        if (grown == nullptr) {
+            m_failed = true;
+            return false;
+        }
+        m_breaks = static_cast<uint32_t*>(grown);
+        m_break_capacity = capacity;
+    }
+    Op op = {};
+    op.code = kZtNumberOpBreak;
+    m_breaks[m_break_count] = m_count;
+    if (!Append(op)) return false;
+    m_break_count++;
+    return true;
 }
 
 ZtNumberForm* ZtNumberFormBuilder::Build()
@@ -499,6 +557,9 @@ bool Run(ZtNumberForm* form, double* registers, double& r_answer)
         case kZtNumberOpArithmeticStoreVariableNumber:
         case kZtNumberOpStoreVariable:
         case kZtNumberOpBranchUnlessVariableNumber:
+        case kZtNumberOpSwitch:
+        case kZtNumberOpCase:
+        case kZtNumberOpBreak:
             form->dead = true;
             s_give_up = GiveUp::kRetry;
             return false;
@@ -570,4 +631,9 @@ ZtStatement* ZtLoopFormStatement(const ZtLoopForm* form, uint32_t entry, int32_t
 {
     r_parent = form->entries[entry].parent;
     return form->entries[entry].statement;
+}
+
+bool ZtLoopFormIsSwitch(const ZtLoopForm* form, uint32_t entry)
+{
+    return form->entries[entry].is_switch;
 }

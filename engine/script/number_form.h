@@ -10,9 +10,10 @@
 // what it always does.
 //
 // The body of a counting loop has a number form of its own (a loop form) when its statements only
-// put, add, subtract, multiply or divide arithmetic over numbers and plain variables into plain
-// variables, choose between such statements with "if" over comparisons of numbers, and end the
-// turn with "exit repeat" or "next repeat". Its statements change variables, so a turn cannot be
+// put, add, subtract, multiply or divide arithmetic (with "mod") over numbers and plain variables
+// into plain variables, choose between such statements with "if" over comparisons of numbers or with
+// "switch" over a number whose cases are the plain digits of whole numbers (with "break"), and end
+// the turn with "exit repeat" or "next repeat". Its statements change variables, so a turn cannot be
 // run again from its start: a turn stops at the first statement whose operands are not all numbers
 // (or whose result is not finite, or whose variable refuses a number) before that statement has
 // done anything, and the loop runs that statement and the rest of the turn the general way.
@@ -56,8 +57,9 @@ enum class ZtNumberOperation : uint8_t
     kAdd,
     kSubtract,
     kMultiply,
-    // Only in loop forms: "divide".
+    // Only in loop forms: "divide", and the "mod" operator (a zero divisor has no result here).
     kDivide,
+    kMod,
     kLess,
     kLessOrEqual,
     kGreater,
@@ -110,8 +112,19 @@ public:
     // register. False when the script has no plain function of that name that has a number form.
     bool Call(ZtNameRef name, const ZtNumberOperand* arguments, uint32_t count, ZtNumberOperand& r_result);
     bool Return(const ZtNumberOperand& value);
-    // The statements of a list, in order.
+    // The statements of a list, in order; or one statement of a list.
     bool Statements(ZtStatement* first);
+    bool Statement(ZtStatement* statement);
+    // Loops only: a switch over a number subject (the statement being compiled), whose run checks
+    // that the subject shows as the plain digits of a whole number; then the branch taken when the
+    // subject is the whole number `whole`, placed with PlaceBranch at the case.
+    bool SwitchOn(const ZtNumberOperand& subject);
+    bool CaseBranch(const ZtNumberOperand& subject, int64_t whole, uint32_t& r_branch);
+    // The "break"s met between BeginSwitch and EndSwitch jump to where EndSwitch is; "break" outside
+    // a switch has no form.
+    void BeginSwitch(uint32_t& r_mark);
+    void EndSwitch(uint32_t mark);
+    bool Break();
 
     // One instruction of the program, and a statement of a loop form (number_form.cpp).
     struct Op;
@@ -140,6 +153,11 @@ private:
     int32_t m_parent = -1;
     ZtVariableRef** m_variables = nullptr;
     uint32_t m_variable_count = 0;
+    // The "break"s of the switches being compiled, innermost last, and how many switches those are.
+    uint32_t* m_breaks = nullptr;
+    uint32_t m_break_count = 0;
+    uint32_t m_break_capacity = 0;
+    uint32_t m_switch_depth = 0;
 };
 
 // Compiles `handler`'s number form when it has none yet (or its script's list changed since), with
@@ -216,6 +234,8 @@ enum class ZtLoopTurn : uint8_t
 
 // ZtLoopFormRunTurn (number_form_program.h) runs one turn of the body over the resolved variables.
 
-// Statement `entry` of the form, with the index of the "if" whose branch holds it (-1 when it is a
-// statement of the body itself).
+// Statement `entry` of the form, with the index of the "if" or "switch" whose list holds it (-1 when
+// it is a statement of the body itself).
 ZtStatement* ZtLoopFormStatement(const ZtLoopForm* form, uint32_t entry, int32_t& r_parent);
+// Whether statement `entry` is a "switch" (whose list gives its own status and error code).
+bool ZtLoopFormIsSwitch(const ZtLoopForm* form, uint32_t entry);

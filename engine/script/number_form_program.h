@@ -7,7 +7,9 @@
 
 #include "engine/core/globals.h"
 #include "engine/exec/logic.h"
+#include "engine/exec/math.h"
 #include "engine/objects/redraw.h"
+#include "engine/script/control_structures.h"
 #include "engine/script/debugger_hooks.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
@@ -40,6 +42,12 @@ enum ZtNumberOpCode : uint8_t
     kZtNumberOpArithmeticStoreVariableNumber,
     kZtNumberOpStoreVariable,
     kZtNumberOpBranchUnlessVariableNumber,
+    // Loop forms, "switch": the subject (left, a register) must show as the plain digits of a whole
+    // number in the number format; a branch taken when the subject is exactly the case's whole
+    // number (right); and "break", a jump out of the switch at the break's position.
+    kZtNumberOpSwitch,
+    kZtNumberOpCase,
+    kZtNumberOpBreak,
 };
 
 struct ZtNumberFormBuilder::Op
@@ -65,6 +73,7 @@ struct ZtNumberFormBuilder::Entry
 {
     ZtStatement* statement;
     int32_t parent;
+    bool is_switch;
 };
 
 struct ZtLoopForm
@@ -129,6 +138,10 @@ inline bool ZtLoopFormReadOperand(const ZtNumberOperand& operand, const double* 
         break;
     case ZtNumberOperation::kDivide:
         r_value = left / right;
+        break;
+    case ZtNumberOperation::kMod:
+        // A zero divisor is the operator's own error: no result, and the general way reports it.
+        r_value = right == 0 ? std::nan("") : ZtMathRemainder(left, right);
         break;
     default:
         r_value = left * right;
@@ -217,6 +230,21 @@ inline void ZtLoopFormSpecialise(ZtLoopForm* form)
         case kZtNumberOpStoreVariable:
             if (!variables[op->left.reg]->PeekNumber(value)) break;
             goto store;
+        case kZtNumberOpSwitch: {
+            // Else the subject is compared as its text: the general way, from the switch.
+            int64_t whole;
+            if (!ZtSwitchShowsAsPlainWhole(context, registers[op->left.reg], whole)) break;
+            context.SetLineAndColumn(op->line, op->column);
+            op++;
+            continue;
+        }
+        case kZtNumberOpCase:
+            op = registers[op->left.reg] == op->right.constant ? ops + op->target : op + 1;
+            continue;
+        case kZtNumberOpBreak:
+            context.SetLineAndColumn(op->line, op->column);
+            op = ops + op->target;
+            continue;
         case kZtNumberOpStore:
             if (!ZtLoopFormReadOperand(op->left, registers, variables, value)) break;
         store:

@@ -400,6 +400,9 @@ bool ZtArithmeticOperator::BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumbe
     case kZtOperatorTimes:
         operation = ZtNumberOperation::kMultiply;
         break;
+    case kZtOperatorMod:
+        operation = ZtNumberOperation::kMod;
+        break;
     default:
         return false;
     }

@@ -639,6 +639,54 @@ void ZtSwitchStatement::Exec(ZtExecContext& context)
                  m_body, m_line, m_column, m_case_constants.data());
 }
 
+// A switch over a number whose cases are all the plain digits of whole numbers: the subject is
+// checked to show as such digits, then compared with each case as a whole number.
+bool ZtSwitchStatement::BuildNumberForm(ZtNumberFormBuilder& builder)
+{
+    if (m_switch == nullptr || !m_switch->EvaluatesToNumber() || m_case_constants.size() != m_cases.size())
+        return false;
+    for (const ZtSwitchConstant& constant : m_case_constants)
+        if (constant.text == nullptr || constant.kind != ZtSwitchConstant::kWhole) return false;
+    ZtNumberOperand subject;
+    if (!m_switch->BuildNumberForm(builder, subject) || !builder.SwitchOn(subject)) return false;
+    size_t case_count = m_cases.size();
+    std::vector<uint32_t> branches(case_count);
+    for (size_t i = 0; i < case_count; i++)
+        if (!builder.CaseBranch(subject, m_case_constants[i].whole, branches[i])) return false;
+    // No case matched: the default, else past the switch.
+    uint32_t otherwise;
+    if (!builder.Jump(otherwise)) return false;
+    uint32_t mark;
+    builder.BeginSwitch(mark);
+    // Each case starts at its statement; the statements run on into the next case's.
+    auto place = [&](uint32_t index) {
+        for (size_t i = 0; i < case_count; i++)
+            if (m_case_starts[i] == index) builder.PlaceBranch(branches[i]);
+        if (m_default == int32_t(index)) builder.PlaceBranch(otherwise);
+    };
+    uint32_t index = 0;
+    bool built = true;
+    for (ZtStatement* statement = m_body; statement != nullptr; statement = statement->GetNext(), index++) {
+        place(index);
+        if (!builder.Statement(statement)) {
+            built = false;
+            break;
+        }
+    }
+    builder.EndSwitch(mark);
+    if (!built) return false;
+    // Cases and a default with no statements of their own, and no default: past the switch.
+    for (size_t i = 0; i < case_count; i++)
+        if (m_case_starts[i] >= index) builder.PlaceBranch(branches[i]);
+    if (m_default < 0 || uint32_t(m_default) >= index) builder.PlaceBranch(otherwise);
+    return true;
+}
+
+bool ZtBreakStatement::BuildNumberForm(ZtNumberFormBuilder& builder)
+{
+    return builder.Break();
+}
+
 // ---- try
 
 ZtTryStatement::~ZtTryStatement()

@@ -87,6 +87,7 @@ public:
     uint32_t Parse(ZtScanner& scanner) override;
     void Exec(ZtExecContext& context) override;
     uint32_t CountStatements() override;
+    bool BuildNumberForm(ZtNumberFormBuilder& builder) override;
 
 private:
     ZtExpression* m_switch = nullptr;
@@ -138,6 +139,7 @@ class ZtBreakStatement : public ZtStatement
 {
 public:
     void Exec(ZtExecContext& context) override;
+    bool BuildNumberForm(ZtNumberFormBuilder& builder) override;
 };
 
 class ZtPassStatement : public ZtStatement

@@ -261,6 +261,55 @@ const LoopCase kLoopCases[] = {
     {"set the numberFormat to \"0.00\"\nput 0 into s\nrepeat with i = 1 to 6\nput s + i * 0.25 into s\n"
      "end repeat\nput s & cr after $log\nput s into t\nput t & \"|\" & (s = 5.25) & cr after $log",
      "", true},
+    // "switch" over "mod": cases falling through, "break", a default; negative subjects and the
+    // remainders of negative numbers (the dividend's sign, and -0 shown as "0"), a fractional one.
+    {"put 0 into a\nput 0 into b\nput 0 into g\nrepeat with i = -12 to 30\nswitch i mod 5\ncase 0\n"
+     "add 1 to a\nbreak\ncase 1\ncase 2\nadd 2 to b\nbreak\ncase 3\nadd 3 to a\nbreak\ncase \"-3\"\n"
+     "add 100 to a\nbreak\ncase \"-1\"\nadd 1000 to b\ndefault\nadd 1 to b\nend switch\n"
+     "put g + (i * 1.5) mod -4 into g\nend repeat\nput a && b && g & cr after $log",
+     "", true},
+    // Falling through into the default; "break" inside an "if" of a case; a nested switch; "exit
+    // repeat" inside a case; a subject too large to show as plain digits.
+    {"put 0 into a\nput 0 into b\nrepeat with i = 0 to 40\nswitch i mod 4\ncase 1\n"
+     "if i > 20 then\nbreak\nend if\nadd 1 to a\ncase 2\nswitch i mod 3\ncase 0\nadd 100 to b\nbreak\n"
+     "default\nadd 7 to b\nend switch\nadd 10 to a\nbreak\ncase 3\nif i > 38 then exit repeat\n"
+     "default\nadd 1000 to b\nend switch\nswitch i * 1e14\ncase 0\nadd 1 to b\nbreak\n"
+     "case 900000000000000\nadd 2 to b\nbreak\ndefault\nadd 3 to b\nend switch\nend repeat\n"
+     "put i && a && b & cr after $log",
+     "", true},
+    // A subject that is text in some turns, and a statement inside a case whose variable holds text:
+    // the turn goes on the general way from there, through the rest of the switch.
+    {"put 0 into a\nput 1 + 0 into y\nput \"2\" into t\nput \"4\" into u\nput 2 + 0 into v\n"
+     "repeat with i = 0 to 9\nif i = 3 then put t into x else put i into x\n"
+     "if i = 2 then put u into y\nif i = 5 then put v into y\nswitch x * 1\ncase 2\nadd y to a\n"
+     "add 10 to a\ncase 4\nadd y to a\nbreak\ncase 5\nadd 100 to a\nend switch\nadd 1 to a\nend repeat\n"
+     "put a & cr after $log",
+     "", true},
+    // The number format is checked each turn: set between two runs of the same loop, subjects show
+    // as "0.00" then and match no case of plain digits.
+    {"put 0 into a\nput 0 into b\nrepeat with j = 1 to 2\nif j = 2 then set the numberFormat to \"0.00\"\n"
+     "repeat with i = 0 to 5\nswitch i mod 3\ncase 0\nadd 1 to a\nbreak\ncase 1\nadd 10 to a\nbreak\n"
+     "default\nadd 1 to b\nend switch\nend repeat\nend repeat\nput a && b & cr after $log",
+     "", true},
+    // Cases that no whole number shows as are compared as texts (such a switch has no form).
+    {"put 0 into a\nrepeat with i = 0 to 3\nswitch i mod 2\ncase \"01\"\nadd 100 to a\nbreak\n"
+     "case \"1.0\"\nadd 10 to a\nbreak\ncase 1\nadd 1 to a\nend switch\nend repeat\nput a & cr after $log",
+     "", true},
+    // "mod" by 0: the operator's error, in a statement and as a switch's subject.
+    {"put 0 into a\nrepeat with i = 1 to 5\nput 3 - i into d\nput i mod d into m\nadd m to a\nend repeat", "",
+     false},
+    {"put 0 into a\nrepeat with i = 1 to 5\nput 2 - i into d\nswitch i mod d\ncase 1\nadd 1 to a\n"
+     "end switch\nend repeat",
+     "", false},
+    // A subject that is no number at all, and a case statement whose text is no number.
+    {"put 0 into a\nput 1 into x\nput \"abc\" into q\nrepeat with i = 1 to 5\nif i = 3 then put q into x\n"
+     "switch x + i\n"
+     "case 3\nadd 1 to a\nend switch\nend repeat",
+     "", false},
+    {"put 0 into a\nput 1 into x\nput \"abc\" into q\nrepeat with i = 1 to 5\nif i = 2 then put q into x\n"
+     "switch i mod 2\n"
+     "case 1\nadd 1 to a\nadd x to a\nbreak\ndefault\nadd 2 to a\nend switch\nend repeat",
+     "", false},
     // Octal reading changes what number constants read as.
     {"set the convertOctals to true\nput 0 into s\nrepeat with i = 1 to 3\nput s + 010 into s\n"
      "add 011 to s\nend repeat\nput s & cr after $log",
@@ -310,7 +359,20 @@ TEST_F(NumberFormTest, LoopFormsOnlyOfNumberStatements)
         {"if i <> 7 then add 1 to t\nelse subtract 100 from t", true},
         {"add i to s\nsubtract 1 from t\nmultiply u by 2\ndivide v by 3", true},
         {"put -x into y\nput x into y", true},
-        {"if i mod 2 = 0 then next repeat\nadd i to s", false},
+        {"if i mod 2 = 0 then next repeat\nadd i to s", true},
+        {"if i div 2 = 0 then next repeat\nadd i to s", false},
+        {"switch i mod 5\ncase 0\nadd 1 to s\nbreak\ncase 1\ncase \"-2\"\nadd 2 to t\ndefault\nadd 1 to t\n"
+         "end switch",
+         true},
+        {"switch i mod 3\ncase 0\nswitch i mod 2\ncase 1\nbreak\nend switch\nadd 1 to s\nend switch", true},
+        {"switch i mod 3\ncase 0\nif i > 2 then break\nadd 1 to s\nend switch", true},
+        {"switch i mod 3\ncase \"01\"\nadd 1 to s\nend switch", false},
+        {"switch i mod 3\ncase \"1.0\"\nadd 1 to s\nend switch", false},
+        {"switch i mod 3\ncase \"a\"\nadd 1 to s\nend switch", false},
+        {"switch i mod 3\ncase i\nadd 1 to s\nend switch", false},
+        {"switch\ncase i > 2\nadd 1 to s\nend switch", false},
+        {"switch i mod 3\ncase 1\nget s\nend switch", false},
+        {"break\nadd 1 to s", false},
         {"if i < 2 then next repeat\nif i > 9 then exit repeat\nadd i to s", true},
         {"if i < 2 and i > 0 then add i to s", false},
         {"put 5 into s", false},
