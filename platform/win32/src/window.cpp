@@ -812,6 +812,9 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
         }
         record->rect = new_rect;
         bool raise = false;
+        // Restacked on the desktop below another window (null: at the bottom).
+        bool restack = false;
+        const WindowRecord* below_of = nullptr;
         if ((flags & SWP_NOZORDER) == 0 && insert_after != window) {
             RemoveFromOrder(window);
             if (insert_after == HWND_TOP || insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST) {
@@ -819,10 +822,13 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
                 raise = true;
             } else if (insert_after == HWND_BOTTOM) {
                 state.order.insert(state.order.begin(), window);
+                restack = true;
             } else {
                 // Just below `insert_after`: before it in the list, whose end is the top.
                 auto at = std::find(state.order.begin(), state.order.end(), insert_after);
                 state.order.insert(at, window);
+                below_of = FindWindow(insert_after);
+                restack = below_of != nullptr && IsTopLevel(*below_of);
             }
         }
         bool resized = (new_rect.right - new_rect.left) != (old_rect.right - old_rect.left) ||
@@ -837,6 +843,7 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
         if (IsTopLevel(*record) &&
             (resized || raise || new_rect.left != old_rect.left || new_rect.top != old_rect.top))
             X11PlaceWindow(*record, raise);
+        if (restack && IsTopLevel(*record)) X11RestackBelow(*record, below_of);
     }
     if ((flags & SWP_HIDEWINDOW) != 0) ShowWindow(window, SW_HIDE);
     if ((flags & SWP_SHOWWINDOW) != 0)

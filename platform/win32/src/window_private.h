@@ -204,6 +204,8 @@ void X11CreateWindow(WindowRecord& record);
 void X11DestroyWindow(WindowRecord& record);
 void X11ShowWindow(WindowRecord& record, bool show, bool iconic);
 void X11PlaceWindow(WindowRecord& record, bool raise);
+// Puts the X window just below `above`'s, or at the bottom without one.
+void X11RestackBelow(WindowRecord& record, const WindowRecord* above);
 void X11SetTitle(WindowRecord& record);
 // Tells the desktop the window's icons (none: takes them away) (x11_window_icon.cpp).
 void X11SetIcon(WindowRecord& record);

@@ -600,6 +600,22 @@ void X11PlaceWindow(WindowRecord& record, bool raise)
     XFlush(display);
 }
 
+void X11RestackBelow(WindowRecord& record, const WindowRecord* above)
+{
+    Display* display = X11Display();
+    if (display == nullptr || record.x_window == 0 || (above != nullptr && above->x_window == 0)) return;
+    XWindowChanges changes{};
+    unsigned mask = CWStackMode;
+    changes.stack_mode = Below;
+    if (above != nullptr) {
+        changes.sibling = Window(above->x_window);
+        mask |= CWSibling;
+    }
+    // A window a window manager has framed is restacked through it, as ICCCM asks.
+    XReconfigureWMWindow(display, Window(record.x_window), DefaultScreen(display), mask, &changes);
+    XFlush(display);
+}
+
 void X11SetTitle(WindowRecord& record)
 {
     Display* display = X11Display();
