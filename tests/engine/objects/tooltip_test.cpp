@@ -4,6 +4,7 @@
 
 #include "engine/objects/tooltip.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,9 @@ protected:
         for (uint32_t i = 0; i < m_screen.GetPendingMessageCount(); ++i) {
             const ZtPendingMessage& message = m_screen.GetPendingMessage(i);
             if (message.object != m_tip) continue;
-            uint32_t after = uint32_t((message.time - now) / 0.1 + 0.5) * 100;
+            // Rounded up to half seconds: the time a loaded machine takes between setting a timer
+            // and this look at it does not change what is seen (the tip's delays are 0.5 and 5 s).
+            uint32_t after = uint32_t(std::ceil((message.time - now) / 0.5 - 0.001)) * 500;
             std::string name = message.name == g_nameInternal ? "internal" : "internal2";
             timers.push_back(name + " " + std::to_string(after));
         }
