@@ -2,6 +2,7 @@
 #include "engine/script/control_structures.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/core/globals.h"
 #include "engine/core/legacy_array.h"
@@ -20,6 +21,7 @@
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
+#include "engine/syntax/statements/control_statements.h"
 #include "foundation/include/zt_array_entries.h"
 
 namespace {
@@ -173,6 +175,49 @@ uint32_t RunTurnOnFrom(ZtExecContext& context, const ZtLoopForm* form, uint32_t 
     r_stop = !ContinueAfterBody(context, result, line, column, ended);
 }
 
+// A loop body that is one "if" (the usual "if c is in ... then ..." of a character loop), whose
+// turns skip the statement's own calls while its condition answers a flag of its own.
+ZtIfStatement* SingleIfOf(ZtStatement* body)
+{
+    if (body == nullptr || body->GetNext() != nullptr || typeid(*body) != typeid(ZtIfStatement))
+        return nullptr;
+    ZtIfStatement* statement = static_cast<ZtIfStatement*>(body);
+    return statement->GetCondition() != nullptr ? statement : nullptr;
+}
+
+// One turn of a body that is the one "if" `statement`: the turn RunBodyOnce gives, as the list,
+// the statement and ZtExecIf would run it. Under the debugger, and for a condition that wants the
+// general evaluation (which has then done nothing), the general way.
+[[gnu::always_inline]] inline void RunIfBodyOnce(ZtExecContext& context, ZtIfStatement* statement,
+                                                 uint16_t line, uint16_t column, bool& r_stop)
+{
+    ZtExpression* condition = statement->GetCondition();
+    bool flag = false;
+    ZtFastNumber answer = kZtFastNumberNone;
+    if (!ZtDebuggerIsActive() && condition->AnswersFastFlag()) {
+        context.SetLineAndColumn(statement->GetLine(), statement->GetColumn());
+        answer = condition->EvalFastFlag(context, flag);
+    }
+    if (answer == kZtFastNumberNone) {
+        RunBodyOnce(context, statement, line, column, r_stop);
+        return;
+    }
+    uint32_t result;
+    if (answer == kZtFastNumberFailed) {
+        // As the general evaluation reports a condition that fails.
+        context.Throw(252);
+        result = context.GetStatus();
+    } else {
+        ZtStatement* branch = flag ? statement->GetThen() : statement->GetElse();
+        result = branch != nullptr ? RunStatementList(context, branch, 253) : kZtExecStatusNormal;
+    }
+    context.SetStatus(kZtExecStatusNormal);
+    if (g_pendingActions != 0) ZtEngineRunPendingActions(~0u);
+    GoOnAfter(context, statement, 490, result);
+    bool ended;
+    r_stop = !ContinueAfterBody(context, result, line, column, ended);
+}
+
 void RepeatConditional(ZtExecContext& context, ZtStatement* body, ZtExpression* condition, bool until,
                        uint16_t line, uint16_t column)
 {
@@ -304,6 +349,7 @@ void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text
     ZtRange last = {0, 0};
     bool stop = false;
     bool any = false;
+    ZtIfStatement* single_if = SingleIfOf(body);
     for (uint32_t position = 0; !stop; position++) {
         ZtRange range;
         if (by_position) {
@@ -335,7 +381,10 @@ void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text
             any = true;
             last = range;
         }
-        RunBodyOnce(context, body, line, column, stop);
+        if (single_if != nullptr)
+            RunIfBodyOnce(context, single_if, line, column, stop);
+        else
+            RunBodyOnce(context, body, line, column, stop);
     }
     delete iterator;
     uint32_t status = context.GetStatus();

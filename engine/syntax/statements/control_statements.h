@@ -36,6 +36,10 @@ public:
     // A comparison of numbers choosing between branches that have number forms.
     bool BuildNumberForm(ZtNumberFormBuilder& builder) override;
 
+    ZtExpression* GetCondition() const { return m_condition; }
+    ZtStatement* GetThen() const { return m_then; }
+    ZtStatement* GetElse() const { return m_else; }
+
 private:
     ZtExpression* m_condition = nullptr;
     ZtStatement* m_then = nullptr;

@@ -190,6 +190,28 @@ const RunCase kRepeatCases[] = {
      "\"ab\")\nend repeat",
      {"1true", "1false", "1true"}},
     {"repeat for each char c in empty\nL 1\nend repeat\nL \"[\" & c & \"]\"", {"[]"}},
+    // A body that is one "if": both branches, "exit repeat" and "next repeat" from a branch, a branch
+    // that changes the case sensitivity, the variable or the looped text, a branch that fails (the
+    // error's place), and conditions without a flag of their own.
+    {"put 0 into n\nrepeat for each char c in \"aXbe\"\nif c is in \"ae\" then add 1 to n else L c\nend "
+     "repeat\nL n & c",
+     {"X", "b", "2e"}},
+    {"repeat for each char c in \"abcd\"\nif c is in \"c\" then exit repeat\nend repeat\nL c", {"c"}},
+    {"put 0 into n\nrepeat for each char c in \"abc\"\nif c is in \"b\" then\nnext repeat\nelse\nadd 1 to "
+     "n\nend if\nend repeat\nL n & c",
+     {"2c"}},
+    {"repeat for each char c in \"AaA\"\nif c is in \"a\" then\nL c\nset the caseSensitive to true\nend "
+     "if\nend repeat",
+     {"A", "a"}},
+    {"repeat for each char c in \"ab\"\nif c is in \"ab\" then put \"zz\" into c\nend repeat\nL c", {"b"}},
+    {"put \"ab\" into t\nrepeat for each char c in t\nif c is in \"ab\" then put \"x\" after t\nend "
+     "repeat\nL c & t",
+     {"babxx"}},
+    {"try\nrepeat for each char c in \"ab\"\nif c is in \"b\" then put 1 / 0 into x else L c\nend "
+     "repeat\ncatch e\nL e\nend try\nL c",
+     {"a", "379,4,16", "465,4,16", "253,4,16", "490,4,16", "b"}},
+    {"put 0 into n\nrepeat for each char c in \"abc\"\nif c is not empty then add 1 to n\nend repeat\nL n",
+     {"3"}},
     {"put 1 into a[1]\nput 2 into a[2]\nrepeat for each element e in a\nL e\nend repeat", {"1", "2"}},
     {"put 5 into a[\"k\"]\nrepeat for each key k in a\nL k\nend repeat", {"k"}},
     // "exit repeat" inside a switch inside a repeat ends the repeat.
