@@ -483,23 +483,10 @@ bool Run(ZtNumberForm* form, double* registers, double& r_answer)
     for (;;) {
         switch (op->code) {
         case kZtNumberOpArithmetic: {
-            double left = Read(op->left, registers), right = Read(op->right, registers), value;
-            switch (op->operation) {
-            case ZtNumberOperation::kAdd:
-                value = left + right;
-                break;
-            case ZtNumberOperation::kSubtract:
-                value = left - right;
-                break;
-            case ZtNumberOperation::kDivide:
-                value = left / right;
-                break;
-            default:
-                value = left * right;
-                break;
-            }
+            double value;
             // The math layer reports a result that is not finite: the general run does.
-            if (!std::isfinite(value)) {
+            if (!ZtLoopFormArithmetic(op->operation, Read(op->left, registers), Read(op->right, registers),
+                                      value)) {
                 s_give_up = GiveUp::kSuspend;
                 return false;
             }
